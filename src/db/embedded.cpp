@@ -1,0 +1,188 @@
+// Per-user embedded Firebird environment and the cross-user advisory lock.
+#include "db/embedded.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "db/firebird.h"
+
+#ifndef KODEX_FIREBIRD_LIB
+#define KODEX_FIREBIRD_LIB "/usr/lib/x86_64-linux-gnu/firebird/3.0"
+#endif
+
+namespace kodex::db {
+
+namespace {
+
+// Creates a folder private to the effective user, or checks that an existing one is.
+void ensurePrivateFolder(const QByteArray& path) {
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        throw Error(QStringLiteral("Nelze vytvořit složku %1: %2")
+                        .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(strerror(errno))));
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 0077) != 0)
+        throw Error(QStringLiteral("Složka %1 nepatří tomuto uživateli nebo je přístupná i jiným "
+                                   "uživatelům; program ji nepoužije.")
+                        .arg(QString::fromLocal8Bit(path)));
+}
+
+void linkIfMissing(const QString& target, const QString& link) {
+    if (!QFileInfo::exists(target)) return;
+    QFileInfo info(link);
+    if (info.isSymLink() && info.symLinkTarget() == target) return;
+    QFile::remove(link);
+    // Another process of the user may create the same link at the same moment.
+    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) !=
+            0 &&
+        errno != EEXIST)
+        throw Error(QStringLiteral("Nelze připravit prostředí databáze: %1").arg(link));
+}
+
+void writeIfDifferent(const QString& path, const QByteArray& content) {
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) return;
+    existing.close();
+    const QString temp = path + QStringLiteral(".%1").arg(::getpid());
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(content) != content.size())
+        throw Error(QStringLiteral("Nelze zapsat soubor %1").arg(temp));
+    out.close();
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+        throw Error(QStringLiteral("Nelze zapsat soubor %1").arg(path));
+}
+
+void copyIfDifferent(const QString& source, const QString& target) {
+    const QFileInfo from(source), to(target);
+    if (!from.exists()) return;
+    if (to.exists() && !to.isSymLink() && to.size() == from.size() &&
+        to.lastModified() >= from.lastModified())
+        return;
+    const QString temp = target + QStringLiteral(".%1").arg(::getpid());
+    QFile::remove(temp);
+    if (!QFile::copy(source, temp) ||
+        ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+        throw Error(QStringLiteral("Nelze připravit prostředí databáze: %1").arg(target));
+}
+
+// One open descriptor per lock file and process: closing any descriptor of a file drops every
+// fcntl lock the process holds on it, so holders of the same file share one.
+struct LockEntry {
+    int fd = -1;
+    int users = 0;
+};
+QMutex lockMutex;
+QHash<QString, LockEntry> lockTable;
+
+}  // namespace
+
+QString embeddedBaseFolder() {
+    return QStringLiteral("/tmp/kodex-firebird-%1").arg(::geteuid());
+}
+
+void prepareClientEnvironment() {
+    static bool done = false;
+    if (done) return;
+    const QString base = embeddedBaseFolder();
+    ensurePrivateFolder(QFile::encodeName(base));
+    const QString root = base + QStringLiteral("/root");
+    const QString lock = base + QStringLiteral("/lock");
+    QDir().mkpath(root);
+    QDir().mkpath(lock);
+    const QString lib = QStringLiteral(KODEX_FIREBIRD_LIB);
+    writeIfDifferent(root + QStringLiteral("/firebird.conf"),
+                     QByteArrayLiteral("# Written by Kodex: several processes of one user may "
+                                       "share a database file.\nServerMode = SuperClassic\n"));
+    // The engine will not load the character-set module through a symbolic link, so the
+    // module is copied (and copied again when Debian's copy changes).
+    QDir().mkpath(root + QStringLiteral("/intl"));
+    copyIfDifferent(lib + QStringLiteral("/intl/libfbintl.so"),
+                    root + QStringLiteral("/intl/libfbintl.so"));
+    linkIfMissing(lib + QStringLiteral("/intl/fbintl.conf"), root + QStringLiteral("/intl/fbintl.conf"));
+    for (const char* name : {"plugins", "firebird.msg", "plugins.conf", "lib"})
+        linkIfMissing(lib + QLatin1Char('/') + QLatin1String(name),
+                      root + QLatin1Char('/') + QLatin1String(name));
+    linkIfMissing(QStringLiteral("/etc/firebird/3.0/databases.conf"),
+                  root + QStringLiteral("/databases.conf"));
+    ::setenv("FIREBIRD", QFile::encodeName(root).constData(), 1);
+    ::setenv("FIREBIRD_LOCK", QFile::encodeName(lock).constData(), 1);
+    done = true;
+}
+
+DatabaseUserLock::DatabaseUserLock(const QString& databasePath)
+    : lockPath_(QFileInfo(databasePath).absoluteFilePath() + QStringLiteral(".lock")) {
+    QMutexLocker guard(&lockMutex);
+    LockEntry& entry = lockTable[lockPath_];
+    if (entry.users > 0) {
+        ++entry.users;
+        return;
+    }
+    const QByteArray path = QFile::encodeName(lockPath_);
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        lockTable.remove(lockPath_);
+        lockPath_.clear();
+        return;
+    }
+    // Serialise the check and the taking of our byte among all processes of all users.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    const off_t mine = static_cast<off_t>(::geteuid());
+    auto otherHolder = [&](off_t start, off_t len) -> pid_t {
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = start;
+        probe.l_len = len;
+        if (::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) return probe.l_pid;
+        return 0;
+    };
+    pid_t other = mine > 0 ? otherHolder(0, mine) : 0;
+    if (!other) other = otherHolder(mine + 1, 0);
+    if (other) {
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        lockTable.remove(lockPath_);
+        throw Error(QStringLiteral(
+                        "Databázi %1 má právě otevřenou jiný uživatel tohoto počítače (proces %2). "
+                        "Jeden databázový soubor mohou současně používat jen programy jednoho "
+                        "uživatele; pro práci více uživatelů spusťte Kodex v síťovém režimu "
+                        "s databázovým serverem (soubor server.ini nebo přepínač -s=server).")
+                        .arg(QDir::toNativeSeparators(databasePath))
+                        .arg(other));
+    }
+    struct flock own {};
+    own.l_type = F_RDLCK;
+    own.l_whence = SEEK_SET;
+    own.l_start = mine;
+    own.l_len = 1;
+    ::fcntl(fd, F_SETLK, &own);
+    ::flock(fd, LOCK_UN);
+    entry.fd = fd;
+    entry.users = 1;
+}
+
+DatabaseUserLock::~DatabaseUserLock() {
+    if (lockPath_.isEmpty()) return;
+    QMutexLocker guard(&lockMutex);
+    auto it = lockTable.find(lockPath_);
+    if (it == lockTable.end()) return;
+    if (--it->users == 0) {
+        ::close(it->fd);
+        lockTable.erase(it);
+    }
+}
+
+}  // namespace kodex::db

@@ -1,0 +1,163 @@
+// The thin layer over the Firebird classic client API (ibase.h).
+//
+// Database is one attachment; Transaction is one transaction on it (an attachment may carry
+// several at once); Statement is one prepared SQL text with :NAME parameters, bound by name,
+// and a forward-only cursor over its result. Text is exchanged in code page 1250 (connections
+// use lc_ctype WIN1250) and surfaces as QString. Dates surface as day numbers counted from
+// 30 December 1899 (0 for null), timestamps as fractional day numbers from the same origin.
+// Every failure of the client library becomes a db::Error carrying Firebird's own message.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace kodex::db {
+
+// A failure reported by the client library (or by this layer's own checks).
+class Error : public std::runtime_error {
+public:
+    Error(const QString& message, long sqlCode = 0, long gdsCode = 0);
+    QString message() const { return message_; }
+    long sqlCode() const { return sqlCode_; }
+    long gdsCode() const { return gdsCode_; }
+
+private:
+    QString message_;
+    long sqlCode_;
+    long gdsCode_;
+};
+
+// Credentials for attaching and creating. Embedded attachments do not check them, a server does.
+struct Credentials {
+    QString user;
+    QString password;
+};
+
+class Database {
+public:
+    Database();
+    ~Database();  // detaches; failures are swallowed
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Attaches to an existing database ("path" for embedded, "host:alias" for a server).
+    void open(const QString& location, const Credentials& credentials);
+    // Creates a new database and stays attached to it.
+    void create(const QString& location, const Credentials& credentials, int pageSize = 1024,
+                const QString& charset = QStringLiteral("WIN1250"));
+    // Detaches; does nothing when not attached.
+    void close();
+    // Drops the attached database (the file is deleted) and detaches.
+    void drop();
+    bool isOpen() const;
+    QString location() const { return location_; }
+
+    // Names of the user tables (system tables excluded), trimmed, in name order.
+    QStringList userTables();
+
+    void* handle();  // isc_db_handle*, for Transaction and Statement
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    QString location_;
+};
+
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();  // rolls back when still active; failures are swallowed
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void start();  // read-committed, record versions, wait
+    void commit();
+    void commitRetaining();
+    void rollback();
+    bool isActive() const;
+    Database& database() { return db_; }
+
+    void* handle();  // isc_tr_handle*
+
+private:
+    Database& db_;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+class Statement {
+public:
+    // The statement runs in the given transaction; it must be active when executed.
+    explicit Statement(Transaction& tr);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Prepares an SQL text; :NAME parameters are rewritten to positional ones. Parameter values
+    // are reset to null.
+    void prepare(const QString& sql);
+    // Prepares (when the text differs from the prepared one) and executes. For a select the
+    // cursor is opened; fetch rows with next().
+    void execute(const QString& sql);
+    void execute();
+    // Fetches the next row; false at the end (the cursor is then closed).
+    bool next();
+    // Closes an open cursor; parameters and the prepared text are kept.
+    void close();
+    bool isSelect() const;
+    QString sql() const;
+
+    // Parameters by name (without the colon, case-insensitive). Every occurrence of the name is
+    // bound. Setting a name the statement does not have raises Error.
+    void setNull(const QString& name);
+    void setInt(const QString& name, qint64 value);
+    void setString(const QString& name, const QString& value);
+    void setDate(const QString& name, int dayNumber);  // 0 binds null
+    void setTimestamp(const QString& name, double dayNumber);
+    void setBlob(const QString& name, const QByteArray& bytes);
+    void setDouble(const QString& name, double value);
+
+    // Result columns by index (0-based) or by alias name (upper case as Firebird reports it).
+    int columnCount() const;
+    int column(const QString& name) const;  // raises Error when unknown
+    QString columnName(int index) const;
+    bool isNull(int col) const;
+    qint64 getInt(int col) const;  // null gives 0; text is converted when it holds a number
+    QString getString(int col) const;  // null gives ""; numbers and dates are formatted
+    int getDate(int col) const;  // day number; null gives 0
+    double getTimestamp(int col) const;
+    double getDouble(int col) const;
+    QByteArray getBlob(int col) const;  // whole blob; null gives empty; text columns give bytes
+
+    bool isNull(const QString& name) const { return isNull(column(name)); }
+    qint64 getInt(const QString& name) const { return getInt(column(name)); }
+    QString getString(const QString& name) const { return getString(column(name)); }
+    int getDate(const QString& name) const { return getDate(column(name)); }
+    double getTimestamp(const QString& name) const { return getTimestamp(column(name)); }
+    QByteArray getBlob(const QString& name) const { return getBlob(column(name)); }
+
+    // Maximum character length of a text column (0 for other types).
+    int columnCharLength(int col) const;
+
+private:
+    Transaction& tr_;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Runs one SQL text that returns no rows. With ownTransaction the transaction is started before
+// and committed after (rolled back on failure); otherwise it must be active.
+void executeImmediate(Transaction& tr, const QString& sql, bool ownTransaction = false);
+
+// Next value of a generator (GEN_ID(name, step)).
+qint64 generatorValue(Transaction& tr, const QString& generator, int step = 1);
+
+// Conversions between day numbers from 30 December 1899 and Firebird's day numbers from
+// 17 November 1858.
+constexpr int kFirebirdDateOffset = 15018;
+
+}  // namespace kodex::db
