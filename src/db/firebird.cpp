@@ -45,9 +45,15 @@ void appendDpbString(std::string& dpb, char tag, const QByteArray& value) {
     dpb.append(value.constData(), len);
 }
 
-std::string makeDpb(const Credentials& credentials, int pageSize, const QString& charset) {
+std::string makeDpb(const Credentials& credentials, int pageSize, const QString& charset,
+                    int forcedWrites = -1) {
     std::string dpb;
     dpb.push_back(isc_dpb_version1);
+    if (forcedWrites >= 0) {
+        dpb.push_back(isc_dpb_force_write);
+        dpb.push_back(1);
+        dpb.push_back(static_cast<char>(forcedWrites));
+    }
     appendDpbString(dpb, isc_dpb_user_name, credentials.user.toUtf8());
     appendDpbString(dpb, isc_dpb_password, credentials.password.toUtf8());
     // The engine refuses lc_ctype while it creates a database (the character sets are not
@@ -114,11 +120,15 @@ Database::~Database() {
 }
 
 void Database::open(const QString& location, const Credentials& credentials) {
+    attach(location, credentials, -1);
+}
+
+void Database::attach(const QString& location, const Credentials& credentials, int forcedWrites) {
     close();
     prepareClientEnvironment();
     std::unique_ptr<DatabaseUserLock> lock;
     if (isLocalLocation(location)) lock = std::make_unique<DatabaseUserLock>(location);
-    const std::string dpb = makeDpb(credentials, 0, QString());
+    const std::string dpb = makeDpb(credentials, 0, QString(), forcedWrites);
     const QByteArray path = location.toLocal8Bit();
     ISC_STATUS_ARRAY status;
     isc_attach_database(status, 0, path.constData(), &d->handle, static_cast<short>(dpb.size()),
@@ -130,7 +140,7 @@ void Database::open(const QString& location, const Credentials& credentials) {
 }
 
 void Database::create(const QString& location, const Credentials& credentials, int pageSize,
-                      const QString& charset) {
+                      const QString& charset, bool forcedWrites) {
     close();
     prepareClientEnvironment();
     std::unique_ptr<DatabaseUserLock> lock;
@@ -145,7 +155,7 @@ void Database::create(const QString& location, const Credentials& credentials, i
     isc_detach_database(status, &d->handle);
     d->handle = 0;
     check(status);
-    open(location, credentials);
+    attach(location, credentials, forcedWrites ? -1 : 0);
 }
 
 void Database::close() {

@@ -46,9 +46,10 @@ public:
 
     // Attaches to an existing database ("path" for embedded, "host:alias" for a server).
     void open(const QString& location, const Credentials& credentials);
-    // Creates a new database and stays attached to it.
+    // Creates a new database and stays attached to it. Without forced writes the engine leaves
+    // flushing to the operating system: right for scratch databases that die with the process.
     void create(const QString& location, const Credentials& credentials, int pageSize = 1024,
-                const QString& charset = QStringLiteral("WIN1250"));
+                const QString& charset = QStringLiteral("WIN1250"), bool forcedWrites = true);
     // Detaches; does nothing when not attached.
     void close();
     // Drops the attached database (the file is deleted) and detaches.
@@ -62,6 +63,8 @@ public:
     void* handle();  // isc_db_handle*, for Transaction and Statement
 
 private:
+    void attach(const QString& location, const Credentials& credentials, int forcedWrites);
+
     struct Impl;
     std::unique_ptr<Impl> d;
     QString location_;

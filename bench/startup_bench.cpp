@@ -1,0 +1,167 @@
+// Start-up benchmark: the time and peak memory of creating the data module on a synthetic
+// collection, beside the time of the bare big query of the act list fetched through the same
+// client library (the floor no start-up can beat).
+//
+//   bench_startup [--acts=25000] [--seed=1] [--data=FOLDER] [--runs=3]
+//
+// The collection is generated once into FOLDER (default: bench-data/<acts> under the current
+// folder) and reused. Each measurement runs in a child process of its own, so peak memory is
+// that of one start-up alone.
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+#include "core/interaction.h"
+#include "core/startup.h"
+#include "datagen/synthetic.h"
+#include "db/firebird.h"
+#include "list/registers.h"
+#include "list/tdata.h"
+
+using namespace kodex;
+
+namespace {
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+const char* kBigQuery =
+    "select Z.ID, N.ID as IDN, Z.NAZEV2 AS NAZEV, Z.CISLO, Z.ROK, Z.PERIODIKUM, Z.CASTKA, "
+    "Z.VYDANO, Z.ODSTRANY, Z.DOSTRANY, Z.NOVELA,        N.NOVELA as IDZN, N.UCINNOSTOD, N.FAZE, "
+    "N.DRUH_ZMENY, N.PORADI, N.HZACATEK, N.HKONEC, P.ZKRATKA from KODEXY Z, NOVELY N, "
+    "CPERIODIKA P where Z.ID=N.KODEX and (N.DRUH_ZMENY=:PUVODNI or DRUH_ZMENY=:NOVELA or "
+    "N.DRUH_ZMENY=:ZRUSENI) and Z.PERIODIKUM=P.KODPERIODIKA order by N.KODEX, N.DRUH_ZMENY, "
+    "N.UCINNOSTOD, N.PORADI";
+
+// The floor: open the data database and fetch every row and column of the big query.
+int measureFloor(const QString& folder) {
+    QElapsedTimer timer;
+    timer.start();
+    db::Database data;
+    data.open(folder + QStringLiteral("/PREDPISY.FDB"),
+              {QStringLiteral("SYSDBA"), QStringLiteral("quillbark")});
+    db::Transaction tr(data);
+    tr.start();
+    db::Statement st(tr);
+    st.prepare(QString::fromLatin1(kBigQuery));
+    st.setString(QStringLiteral("PUVODNI"), QStringLiteral("A"));
+    st.setString(QStringLiteral("NOVELA"), QStringLiteral("N"));
+    st.setString(QStringLiteral("ZRUSENI"), QStringLiteral("Z"));
+    st.execute();
+    qint64 rows = 0, checksum = 0;
+    while (st.next()) {
+        ++rows;
+        checksum += st.getInt(0) + st.getInt(1) + st.getString(2).size() + st.getInt(3) +
+                    st.getInt(4) + st.getInt(5) + st.getInt(6) + st.getDate(7) + st.getInt(8) +
+                    st.getInt(9) + st.getInt(10) + st.getInt(11) + st.getDate(12) +
+                    st.getInt(13) + st.getString(14).size() + st.getInt(15) + st.getInt(16) +
+                    st.getInt(17) + st.getString(18).size();
+    }
+    tr.commit();
+    std::printf("%lld %ld %lld\n", static_cast<long long>(timer.nsecsElapsed() / 1000),
+                peakKilobytes(), static_cast<long long>(rows + checksum % 1));
+    return 0;
+}
+
+// One start-up: the data module created exactly as the program does it.
+int measureStartup(const QString& folder) {
+    QElapsedTimer timer;
+    timer.start();
+    tstartup startup = tstartup::compute({QStringLiteral("-d=") + folder});
+    tscriptedinteraction interaction(false);
+    list::tdatasettings settings;
+    settings.saveAtExit = false;
+    list::Tdata data(startup, interaction, nullptr, settings);
+    if (!data.create()) {
+        std::fprintf(stderr, "%s\n", qPrintable(data.failure()));
+        return 1;
+    }
+    const qint64 micros = timer.nsecsElapsed() / 1000;
+    std::printf("%lld %ld %d\n", static_cast<long long>(micros), peakKilobytes(),
+                list::registers().listed.count());
+    return 0;
+}
+
+struct Figures {
+    double ms;
+    long kb;
+};
+
+Figures runChild(const QString& mode, const QString& folder) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {mode, QStringLiteral("--data=") + folder});
+    child.waitForFinished(-1);
+    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+    if (child.exitCode() != 0 || parts.size() < 2) {
+        std::fprintf(stderr, "child %s failed: %s\n", qPrintable(mode),
+                     child.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return {parts[0].toDouble() / 1000.0, parts[1].toLong()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int acts = 25000, runs = 3;
+    quint32 seed = 1;
+    QString folder, mode;
+    for (const QString& arg : app.arguments().mid(1)) {
+        if (arg.startsWith(QStringLiteral("--acts="))) acts = arg.mid(7).toInt();
+        else if (arg.startsWith(QStringLiteral("--seed="))) seed = arg.mid(7).toUInt();
+        else if (arg.startsWith(QStringLiteral("--data="))) folder = arg.mid(7);
+        else if (arg.startsWith(QStringLiteral("--runs="))) runs = std::max(1, arg.mid(7).toInt());
+        else if (arg == QStringLiteral("--floor") || arg == QStringLiteral("--startup")) mode = arg;
+    }
+    if (folder.isEmpty()) folder = QDir::current().filePath(QStringLiteral("bench-data/%1").arg(acts));
+    folder = QFileInfo(folder).absoluteFilePath();
+    try {
+        if (mode == QStringLiteral("--floor")) return measureFloor(folder);
+        if (mode == QStringLiteral("--startup")) return measureStartup(folder);
+
+        const QString data = folder + QStringLiteral("/PREDPISY.FDB");
+        if (!QFileInfo::exists(data)) {
+            QDir().mkpath(folder);
+            std::printf("Generating %d acts (seed %u) into %s ...\n", acts, seed, qPrintable(folder));
+            std::fflush(stdout);
+            QElapsedTimer gen;
+            gen.start();
+            const auto summary = datagen::generateSynthetic(data, seed, acts);
+            std::printf("  %d acts, %d change events, %d versions in %.1f s\n", summary.acts,
+                        summary.events, summary.versions, gen.elapsed() / 1000.0);
+        }
+        // Warm the file cache once so that every run reads from memory.
+        runChild(QStringLiteral("--floor"), folder);
+        std::vector<double> floors, starts;
+        long floorKb = 0, startKb = 0;
+        for (int i = 0; i < runs; ++i) {
+            const Figures f = runChild(QStringLiteral("--floor"), folder);
+            const Figures s = runChild(QStringLiteral("--startup"), folder);
+            floors.push_back(f.ms);
+            starts.push_back(s.ms);
+            floorKb = std::max(floorKb, f.kb);
+            startKb = std::max(startKb, s.kb);
+        }
+        std::sort(floors.begin(), floors.end());
+        std::sort(starts.begin(), starts.end());
+        const double floor = floors[floors.size() / 2], start = starts[starts.size() / 2];
+        std::printf("big query floor:   %8.1f ms  (peak %ld KiB)\n", floor, floorKb);
+        std::printf("data module start: %8.1f ms  (peak %ld KiB)\n", start, startKb);
+        std::printf("ratio start/floor: %8.2f  (goal < 3)\n", start / floor);
+    } catch (const db::Error& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,189 @@
+// kodex-cli commands.
+#include "cli/clicommands.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringConverter>
+
+#include "core/helpers.h"
+#include "core/interaction.h"
+#include "core/startup.h"
+#include "list/tdata.h"
+
+namespace kodex::cli {
+
+namespace {
+
+const char* const kUsage =
+    "Použití: kodex-cli PŘÍKAZ [VOLBY]\n"
+    "\n"
+    "Příkazy:\n"
+    "  list      vypíše předpisy seznamu, které projdou výchozím filtrem\n"
+    "  help      vypíše tuto nápovědu (také --help)\n"
+    "\n"
+    "Volby příkazu list:\n"
+    "  -d=SLOŽKA        složka s daty (PREDPISY.FDB); bez ní složka programu\n"
+    "  -s=SERVER        databázový server (\"*\": profil v dokumentech uživatele)\n"
+    "  --date=RRRR-MM-DD  pracovní datum; bez něj dnešní den\n"
+    "  --all            filtr „Zobrazit vše“ místo výchozího filtru\n"
+    "  --order=INDEX    pořadí seznamu (např. INAZEV, ICISLO, IROK); výchozí IROKD\n"
+    "  --output=SOUBOR  zapíše seznam do souboru jako export programu\n";
+
+// Errors and questions of the data module, on the error stream; questions are answered No.
+class tstreaminteraction : public tinteraction {
+public:
+    explicit tstreaminteraction(QTextStream& err) : err_(err) {}
+    void error(const QString& text) override { print(kErrorCaption, text); }
+    void information(const QString& text) override { print(kInformationCaption, text); }
+    bool question(const QString& text, bool) override {
+        print(kQuestionCaption, text);
+        err_ << "Odpověď: Ne\n";
+        return false;
+    }
+
+private:
+    void print(const QString& caption, const QString& text) {
+        QString plain = text;
+        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        err_ << caption << ": " << plain.trimmed() << "\n";
+        err_.flush();
+    }
+    QTextStream& err_;
+};
+
+struct tlistoptions {
+    QString date;
+    bool all = false;
+    QString order;
+    QString output;
+};
+
+// Checks the local data folder before the databases are touched, so that the user reads what
+// is wrong with the folder rather than the database engine's view of it.
+QString checkDataFolder(const tstartup& startup) {
+    QString server;
+    startup.commandLine.value(QStringLiteral("s"), server);
+    if (!server.isEmpty() && server != QStringLiteral("*")) return {};
+    const QFileInfo folder(startup.dataFolder);
+    const QString name = QDir::toNativeSeparators(startup.dataFolder);
+    if (!folder.exists() || !folder.isDir())
+        return QStringLiteral("Složka s daty %1 neexistuje.").arg(name);
+    if (!folder.isReadable() || !folder.isExecutable())
+        return QStringLiteral("Složku s daty %1 nelze číst.").arg(name);
+    const QString data = startup.dataFolder + QStringLiteral("/PREDPISY.FDB");
+    if (!QFileInfo::exists(data))
+        return QStringLiteral("Ve složce %1 není databáze předpisů PREDPISY.FDB.").arg(name);
+    if (!QFileInfo(data).isReadable() || !QFileInfo(data).isWritable())
+        return QStringLiteral("Databázi předpisů %1 nelze otevřít pro čtení a zápis.")
+            .arg(QDir::toNativeSeparators(data));
+    if (server.isEmpty() && !folder.isWritable())
+        return QStringLiteral(
+                   "Do složky s daty %1 nelze zapisovat; profil uživatele (PROFILES.FDB) se "
+                   "zakládá v ní. Použijte složku s právem zápisu nebo přepínač -s=*.")
+            .arg(name);
+    return {};
+}
+
+int runList(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    tlistoptions opts;
+    QStringList startupArgs;
+    for (const QString& arg : arguments) {
+        if (arg.startsWith(QStringLiteral("--date="))) {
+            opts.date = arg.mid(7);
+        } else if (arg == QStringLiteral("--all")) {
+            opts.all = true;
+        } else if (arg.startsWith(QStringLiteral("--order="))) {
+            opts.order = arg.mid(8).trimmed().toUpper();
+        } else if (arg.startsWith(QStringLiteral("--output="))) {
+            opts.output = arg.mid(9);
+        } else if (arg.startsWith(QStringLiteral("-d=")) || arg.startsWith(QStringLiteral("/d=")) ||
+                   arg.startsWith(QStringLiteral("-s=")) || arg.startsWith(QStringLiteral("/s=")) ||
+                   arg.startsWith(QStringLiteral("-D=")) || arg.startsWith(QStringLiteral("-S="))) {
+            startupArgs << arg;
+        } else {
+            err << "Chyba: neznámá volba " << arg << "\n\n" << kUsage;
+            return 2;
+        }
+    }
+    int day = 0;
+    if (!opts.date.isEmpty()) {
+        const QDate date = QDate::fromString(opts.date, QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid()) {
+            err << "Chyba: neplatné datum " << opts.date << " (očekává se RRRR-MM-DD).\n";
+            return 2;
+        }
+        day = dayNumber(date);
+    }
+    if (!opts.order.isEmpty() && !list::tactlist::orderNames().contains(opts.order)) {
+        err << "Chyba: neznámé pořadí " << opts.order << "; lze použít: "
+            << list::tactlist::orderNames().join(QStringLiteral(", ")) << "\n";
+        return 2;
+    }
+
+    tstartup startup;
+    try {
+        startup = tstartup::compute(startupArgs);
+    } catch (const std::exception& e) {
+        err << "Chyba: " << QString::fromStdString(e.what()) << "\n";
+        return 1;
+    }
+    tstartup::current() = startup;
+    if (const QString problem = checkDataFolder(startup); !problem.isEmpty()) {
+        err << "Chyba: " << problem << "\n";
+        return 1;
+    }
+
+    tstreaminteraction interaction(err);
+    tinteractionscope scope(interaction);
+    list::tdatasettings settings;
+    settings.saveAtExit = false;
+    settings.countUsage = false;
+    list::Tdata data(startup, interaction, nullptr, settings);
+    if (!data.create()) return 1;
+    try {
+        data.currentFilter = opts.all ? data.showAllFilterRec : data.defaultFilterRec;
+        data.currentFilter.ucinnost = day;
+        data.setOrder(opts.order.isEmpty() ? list::tactlist::kDefaultOrder : opts.order);
+        data.applyCurrentFilter(list::kAllActsArea);
+    } catch (const db::Error& e) {
+        err << "Chyba: " << e.message() << "\n";
+        return 1;
+    }
+
+    if (opts.output.isEmpty()) {
+        out << data.list->listAsTextLf();
+        return 0;
+    }
+    QFile file(opts.output);
+    const QByteArray bytes =
+        QStringEncoder(QStringConverter::System).encode(data.list->listAsText());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        err << "Chyba: soubor " << QDir::toNativeSeparators(opts.output)
+            << " nelze zapsat: " << file.errorString() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    if (arguments.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    const QString command = arguments.first();
+    if (command == QStringLiteral("--help") || command == QStringLiteral("-h") ||
+        command == QStringLiteral("help")) {
+        out << kUsage;
+        return 0;
+    }
+    if (command == QStringLiteral("list")) return runList(arguments.mid(1), out, err);
+    err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
+    return 2;
+}
+
+}  // namespace kodex::cli

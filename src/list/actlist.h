@@ -1,0 +1,99 @@
+// The act list as the grid and the exports see it: the rows of SEZNAM whose act passes the
+// filter (the registers' shown set), in the order of one of SEZNAM's indexes.
+//
+// The grid asks for rows by position, so the list reads the visible rows into memory when it
+// is (re)opened, with an ORDER BY made of the named index's columns and direction; the database
+// then sorts titles by its Czech collation exactly as the index would. The order names are the
+// index names because the user's option "Order" stores them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace kodex::db {
+class Transaction;
+}
+
+namespace kodex::list {
+
+class tregisters;
+
+// One SEZNAM row; the optional columns are empty where the database holds null.
+struct tlistrow {
+    qint32 id = 0;
+    QString nazev;
+    std::optional<qint32> cislo;
+    std::optional<qint32> cislod;
+    std::optional<qint32> rok;
+    std::optional<qint32> rokd;
+    std::optional<qint32> periodikum;
+    QString periodikumzkratka;
+    std::optional<qint32> castka;
+    std::optional<qint32> castkad;
+    qint32 novela = 0;
+    qint32 provadecka = 0;
+    qint32 ucinnostod = 0;             // day number, 0 when null
+    std::optional<qint32> ucinnostdo;  // last day in force; empty when not repealed
+    std::optional<qint32> poradi;
+    std::optional<qint32> poradix;
+};
+
+class tactlist {
+  public:
+    // The list reads SEZNAM in transaction (the list's own, started when not active) and shows
+    // the acts of registers.shown. Both must outlive the list. The order starts as "IROKD".
+    tactlist(db::Transaction& transaction, tregisters& registers);
+
+    static const QString kDefaultOrder;  // "IROKD"
+
+    // Every index of SEZNAM, which are the valid order names.
+    static QStringList orderNames();
+    // Makes the named index the order (names compare without regard to case and are kept in
+    // upper case). An unknown name sets "IROKD" and returns false. Rows are not reread; call
+    // refresh().
+    bool setOrder(const QString& name);
+    QString order() const { return order_; }
+    // The ORDER BY clause of an order name ("ROKD, CISLOD"); empty for an unknown name.
+    static QString orderByClause(const QString& name);
+
+    // The order after a click on the title of column (a SEZNAM column name), given the current
+    // one; empty when the column does not sort.
+    static QString nextOrderForColumn(const QString& column, const QString& current);
+
+    // Rereads the visible rows in the current order. The transaction is started when not active
+    // and then committed; db::Error passes on and leaves the previous rows.
+    void refresh();
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    const tlistrow& row(int index) const { return rows_[static_cast<size_t>(index)]; }
+    // The position of the act among the visible rows, or -1.
+    int rowOfAct(qint32 id) const;
+    // The size of the NAZEV column as the database reports it (80 once refreshed).
+    int titleSize() const { return titleSize_; }
+
+    // Marking: toggle one act; mark, unmark or invert every shown act (acts that are not shown
+    // keep their marks).
+    void toggleMark(qint32 id);
+    void markAllShown();
+    void unmarkAllShown();
+    void invertShown();
+
+    // The visible rows as of the last refresh, one line each: the title left-aligned in a field
+    // as wide as the NAZEV column, then number and year right-aligned in four characters
+    // separated by "/" (null as 0), then CR LF. The caller encodes the text.
+    QString listAsText() const;
+    // The same with "\n" line ends, for standard output.
+    QString listAsTextLf() const;
+
+  private:
+    QString listAsText(const QString& lineEnd) const;
+
+    db::Transaction& transaction_;
+    tregisters& registers_;
+    QString order_;
+    std::vector<tlistrow> rows_;
+    int titleSize_ = 80;
+};
+
+}  // namespace kodex::list

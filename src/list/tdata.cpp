@@ -1,0 +1,344 @@
+// The data module's creation and destruction sequences.
+#include "list/tdata.h"
+
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/config.h"
+#include "core/counters.h"
+#include "core/helpers.h"
+#include "core/interaction.h"
+#include "core/startup.h"
+#include "list/datetext.h"
+#include "list/marked.h"
+#include "list/registers.h"
+
+namespace kodex::list {
+
+const QString kAllActsArea = QStringLiteral("* Všechny předpisy *");
+
+namespace {
+
+// Network file systems on which an embedded database cannot be shared safely; a failure to
+// open the data there gets a pointer to the network installation.
+bool onNetworkDrive(const QString& folder) {
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0x6969UL:      // NFS
+        case 0x517BUL:      // SMB
+        case 0xFF534D42UL:  // CIFS
+        case 0xFE534D42UL:  // SMB2
+        case 0x65735546UL:  // FUSE (sshfs and the like)
+            return true;
+        default:
+            return false;
+    }
+}
+
+void rollbackQuietly(db::Transaction& tr) {
+    try {
+        tr.rollback();
+    } catch (...) {
+    }
+}
+
+void startIfIdle(db::Transaction& tr) {
+    if (!tr.isActive()) tr.start();
+}
+
+}  // namespace
+
+Tdata::Tdata(const tstartup& startup, tinteraction& interaction, tdatahooks* hooks,
+             tdatasettings settings)
+    : startup_(startup), interaction_(interaction), hooks_(hooks ? hooks : &noHooks_),
+      settings_(settings) {}
+
+Tdata::~Tdata() {
+    if (ready_ && settings_.saveAtExit) {
+        try {
+            saveState();
+        } catch (...) {
+            rollbackQuietly(taprofile);
+            rollbackQuietly(tatemp);
+        }
+    }
+    closeAll();
+}
+
+bool Tdata::create() {
+    today = kodex::today();
+    // Steps 1 and 2: where the databases are.
+    connection = readConnectionValues(
+        [&] {
+            QString server;
+            startup_.commandLine.value(QStringLiteral("s"), server);
+            return server;
+        }(),
+        startup_.programFolder);
+    locations = databaseLocations(connection.server, startup_.dataFolder,
+                                  startup_.documentsFolder, startup_.tempFolder);
+    // Step 3: an updater left over from a program update.
+    if (locations.server.isEmpty()) {
+        const QString updater = startup_.workFolder + QStringLiteral("kodexakt.exe");
+        if (QFileInfo::exists(updater)) {
+            QFile::remove(updater);
+            QDir(startup_.workFolder).removeRecursively();
+        }
+    }
+    // Step 4.
+    locations.temporary = temporaryDatabaseName(startup_.tempFolder, ::getpid());
+
+    bool profileStarted = false;
+    try {
+        // Step 5: the data database.
+        try {
+            if (locations.local && !QFileInfo::exists(locations.data))
+                throw db::Error(QStringLiteral("Databáze předpisů %1 neexistuje.")
+                                    .arg(QDir::toNativeSeparators(locations.data)));
+            ddata.open(locations.data, connection.credentials);
+        } catch (...) {
+            dataMissing_ = true;
+            throw;
+        }
+        // Step 6.
+        tadata.start();
+        // Step 7: a fresh temporary database.
+        QFile::remove(locations.temporary);
+        dtemp.create(locations.temporary, connection.temporaryCredentials, 1024,
+                     QStringLiteral("WIN1250"), false);
+        // Step 8.
+        {
+            db::Statement st(tadata);
+            st.execute(QStringLiteral("select count(*) as POCET from KODEXY"));
+            hooks_->splashMaximum(200 + (st.next() ? static_cast<int>(st.getInt(0)) : 0));
+        }
+        // Step 9.
+        release = readRelease(tadata);
+        if (release.present)
+            hooks_->splashReleaseText(QStringLiteral("Předpisy k %1 (do částky %2/%3 Sb.)")
+                                          .arg(shortDate(release.date), release.issueNumber,
+                                               release.issueYear));
+        // Step 10.
+        openProfile();
+        // Steps 11 to 27 under one guard; step 24 runs whatever happens in 12 to 23.
+        tatemp.start();
+        taprofile.start();
+        profileStarted = true;
+        std::exception_ptr failure;
+        try {
+            // Step 12.
+            upgradeProfileSchema(dprofile, taprofile);
+            // Step 13.
+            createTemporaryTables(tatemp);
+            tatemp.commitRetaining();
+            // Step 14.
+            uid = identifyUser(taprofile, startup_.userName);
+            // Step 15: marked acts first, then the registers and SEZNAM.
+            tregisters& regs = registers();
+            const QString damaged = loadMarked(taprofile, uid, regs.marked);
+            if (!damaged.isEmpty())
+                interaction_.error(
+                    QStringLiteral("Označené předpisy nelze načíst (%1); program pokračuje "
+                                   "bez označených předpisů.")
+                        .arg(damaged));
+            regs.build(tadata, tatemp, [this](int) { hooks_->splashStep(); });
+            // Step 16.
+            createTemporaryIndexes(tatemp);
+            tatemp.commitRetaining();
+            // Step 17.
+            setSpecialDates(readSpecialDates(tadata));
+            // Step 18.
+            {
+                db::Statement st(tadata);
+                st.execute(QStringLiteral("select ID from VYSKYTY"));
+                const bool any = st.next();
+                st.close();
+                hooks_->setActionEnabled(tdataaction::wordSearch, any);
+            }
+            // Step 19.
+            {
+                db::Statement st(tadata);
+                st.prepare(QStringLiteral("select ID from SADY where NAZEV=:NAZEV"));
+                st.setString(QStringLiteral("NAZEV"), QStringLiteral("Redakční sada"));
+                st.execute();
+                const bool any = st.next();
+                st.close();
+                hooks_->setActionEnabled(tdataaction::editorialLook, any);
+            }
+            // Step 20.
+            periodicals.clear();
+            for (const tperiodical& p : readPeriodicals(tadata))
+                periodicals.emplace_back(p.name, p.code);
+            defaultFilterRec = defaultFilter(periodicals);
+            showAllFilterRec = showAllFilter(periodicals);
+            // Step 21.
+            currentFilter = loadFilter(taprofile, uid, QString(), defaultFilterRec, today);
+            startIfIdle(taprofile);
+            // Step 22.
+            areaName = readAreaName();
+            // Step 23.
+            hooks_->setActionEnabled(tdataaction::bulletin,
+                                     QFileInfo::exists(startup_.bulletinFile));
+            hooks_->setActionEnabled(tdataaction::latestChanges, release.categoryNumber != 4);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Step 24.
+        readOptionsAndCounters();
+        if (failure) std::rethrow_exception(failure);
+        // Step 25.
+        try {
+            taprofile.commit();
+        } catch (...) {
+            rollbackQuietly(taprofile);
+            throw;
+        }
+        try {
+            tatemp.commit();
+        } catch (...) {
+            rollbackQuietly(tatemp);
+            throw;
+        }
+        // Step 26.
+        hooks_->reloadNotes(*this);
+        hooks_->reloadBookmarks(*this);
+        hooks_->splashFull();
+        // Step 27.
+        hooks_->fillZoomBox(options().zoom);
+        list = std::make_unique<tactlist>(talist, registers());
+        setOrder(options().order);
+        applyCurrentFilter(areaName);
+        ready_ = true;
+    } catch (const std::exception& e) {
+        if (profileStarted) rollbackQuietly(taprofile);
+        rollbackQuietly(tatemp);
+        QString message = QString::fromStdString(e.what());
+        if (const auto* dbError = dynamic_cast<const db::Error*>(&e)) message = dbError->message();
+        if (dataMissing_ && locations.server.isEmpty() && onNetworkDrive(startup_.dataFolder))
+            message = QStringLiteral(
+                          "%1\r\n\r\n*  Upozornění:\r\n*  Pokud si přejete spustit program "
+                          "Kodex v síťovém režimu,\r\n*  viz návod na instalačním CD v adresáři "
+                          "\"KODEX_SITOVA_VERZE\"\r\n\r\n")
+                          .arg(message);
+        failure_ = message;
+        interaction_.error(message);
+    }
+    return ready_;
+}
+
+void Tdata::openProfile() {
+    try {
+        dprofile.open(locations.profile, connection.credentials);
+        return;
+    } catch (const db::Error& openError) {
+        // A profile that exists but cannot be opened is treated as missing; creating it then
+        // fails on the existing file, and that failure is what the user sees, together with why
+        // the existing file could not be opened.
+        try {
+            dprofile.create(locations.profile, connection.credentials);
+        } catch (const db::Error& createError) {
+            throw db::Error(QStringLiteral("Profilovou databázi %1 nelze otevřít ani vytvořit.\n"
+                                           "%2\n%3")
+                                .arg(QDir::toNativeSeparators(locations.profile),
+                                     openError.message(), createError.message()),
+                            createError.sqlCode(), createError.gdsCode());
+        }
+    }
+    db::Transaction& tr = taprofile;
+    tr.start();
+    try {
+        createProfileSchema(tr);
+        tr.commit();
+    } catch (...) {
+        rollbackQuietly(tr);
+        throw;
+    }
+}
+
+QString Tdata::readAreaName() {
+    if (currentFilter.sada == 0) return kAllActsArea;
+    db::Statement st(currentFilter.sadauziv ? taprofile : tadata);
+    if (currentFilter.sadauziv) {
+        st.prepare(QStringLiteral("select NAZEV from SADY where UID=:UID and ID=:SADA"));
+        st.setInt(QStringLiteral("UID"), uid);
+    } else {
+        st.prepare(QStringLiteral("select NAZEV from SADY where ID=:SADA"));
+    }
+    st.setInt(QStringLiteral("SADA"), currentFilter.sada);
+    st.execute();
+    if (!st.next()) return kAllActsArea;
+    const QString name = st.getString(0);
+    st.close();
+    return name;
+}
+
+void Tdata::readOptionsAndCounters() {
+    if (!dprofile.isOpen()) return;
+    try {
+        startIfIdle(taprofile);
+        tconfigstore store(taprofile, uid);
+        options().read(store, startup_.documentsFolder);
+        hooks_->optionsRead();
+        if (!startup_.testMode && settings_.countUsage) readUsageCounters(store, usageCounters());
+    } catch (const db::Error&) {
+        // Options keep their defaults when the profile cannot be read; the failure that
+        // matters is reported by the step that caused it.
+        if (!ready_) return;
+        throw;
+    }
+}
+
+tapplyresult Tdata::applyCurrentFilter(const QString& areaDisplayName,
+                                       const tfilterprogress& progress) {
+    startIfIdle(tadata);
+    tfilterdatabases dbs{tatemp, tadata, taprofile, uid, today};
+    tapplyresult result = applyFilter(currentFilter, areaDisplayName, list ? list->order()
+                                                                          : tactlist::kDefaultOrder,
+                                      dbs, registers(), progress);
+    areaName = result.areaName;
+    if (list) {
+        if (result.orderFallback) setOrder(tactlist::kDefaultOrder);
+        list->refresh();
+    }
+    hooks_->filterApplied(result);
+    return result;
+}
+
+void Tdata::setOrder(const QString& name) {
+    if (!list) return;
+    list->setOrder(name);
+    options().order = list->order();
+}
+
+void Tdata::saveState() {
+    startIfIdle(tatemp);
+    startIfIdle(taprofile);
+    tregisters& regs = registers();
+    saveMarked(taprofile, uid, regs.marked);
+    saveFilter(taprofile, uid, QString(), currentFilter, dateTimeNumber(now()));
+    tconfigstore store(taprofile, uid);
+    options().write(store);
+    if (!startup_.testMode && settings_.countUsage) writeUsageCounters(store, usageCounters());
+    taprofile.commit();
+    tatemp.commit();
+}
+
+void Tdata::closeAll() {
+    list.reset();
+    for (db::Transaction* tr : {&talist, &tatemp, &taprofile, &tadata}) rollbackQuietly(*tr);
+    for (db::Database* dbp : {&dtemp, &dprofile, &ddata}) {
+        try {
+            dbp->close();
+        } catch (...) {
+        }
+    }
+    if (!locations.temporary.isEmpty()) QFile::remove(locations.temporary);
+}
+
+}  // namespace kodex::list

@@ -1,0 +1,166 @@
+// Synthetic collections: the same seed gives the same database, the collection has the shape
+// the benchmarks rely on, and it keeps the reader's invariants.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "datagen/builder.h"
+#include "datagen/synthetic.h"
+#include "dbcheck.h"
+
+using namespace kodex;
+using namespace kodex::datagen;
+
+namespace {
+
+constexpr int kActs = 300;
+
+// Row counts and column fingerprints that any difference between two collections changes.
+QStringList fingerprint(const QString& path) {
+    DataReader r(path);
+    QStringList result;
+    for (const QString& table : dataTableNames())
+        result << table + QLatin1Char('=') +
+                      QString::number(
+                          r.scalar(QStringLiteral("select count(*) from %1").arg(table)));
+    for (const char* sql :
+         {"select ID, NAZEV1, NAZEV2, CISLO, ROK, PERIODIKUM, CASTKA, VYDANO, NOVELA from KODEXY "
+          "order by ID",
+          "select ID, KODEX, NOVELA, DRUH_ZMENY, UCINNOSTOD, FAZE, PORADI, HZACATEK, HKONEC from "
+          "NOVELY order by ID",
+          "select ID, USTANOVENI from HLADINY order by ID",
+          "select ID, PREDCHUDCE, NOVELA, CESTA, DRUHTEXTU, TEXT, FORMAT from USTANOVENI order by "
+          "ID",
+          "select ODKUD, ICO, KAM, SMER, DRUH from ODKAZY order by ID",
+          "select KODEX, PROVADI from PROVADI order by ID",
+          "select NAZEV, SADA from SADY order by ID"})
+        result << QString::fromLatin1(r.digest(QString::fromLatin1(sql)).toHex());
+    return result;
+}
+
+class SyntheticTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir = new QTemporaryDir;
+        path = dir->filePath(QStringLiteral("PREDPISY.FDB"));
+        summary = generateSynthetic(path, 7, kActs);
+    }
+    static void TearDownTestSuite() {
+        delete dir;
+        dir = nullptr;
+    }
+
+    static QTemporaryDir* dir;
+    static QString path;
+    static SyntheticSummary summary;
+};
+
+QTemporaryDir* SyntheticTest::dir = nullptr;
+QString SyntheticTest::path;
+SyntheticSummary SyntheticTest::summary;
+
+TEST_F(SyntheticTest, IsTheSameForTheSameSeedAndDiffersForAnother) {
+    const QString again = dir->filePath(QStringLiteral("AGAIN.FDB"));
+    const SyntheticSummary second = generateSynthetic(again, 7, kActs);
+    EXPECT_EQ(second.events, summary.events);
+    EXPECT_EQ(second.levels, summary.levels);
+    EXPECT_EQ(second.texts, summary.texts);
+    EXPECT_EQ(fingerprint(again), fingerprint(path));
+
+    const QString other = dir->filePath(QStringLiteral("OTHER.FDB"));
+    generateSynthetic(other, 8, kActs);
+    EXPECT_NE(fingerprint(other), fingerprint(path));
+}
+
+TEST_F(SyntheticTest, HasAboutFiveEventsPerAct) {
+    DataReader r(path);
+    EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from KODEXY")), kActs);
+    const qint64 events = r.scalar(QStringLiteral("select count(*) from NOVELY"));
+    EXPECT_EQ(events, summary.events);
+    EXPECT_GE(events, 4 * kActs);
+    EXPECT_LE(events, 6 * kActs);
+    EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from HLADINY")), summary.levels);
+}
+
+TEST_F(SyntheticTest, KeepsTheReadersInvariants) {
+    DataReader r(path);
+    // Level ranges of versions never overlap and cover the levels exactly.
+    const QStringList ranges = r.rows(
+        QStringLiteral("select HZACATEK, HKONEC from NOVELY where HZACATEK > 0 order by HZACATEK"));
+    ASSERT_FALSE(ranges.isEmpty());
+    qint64 previousEnd = 0;
+    qint64 covered = 0;
+    for (const QString& range : ranges) {
+        const qint64 from = range.section(QLatin1Char('|'), 0, 0).toLongLong();
+        const qint64 to = range.section(QLatin1Char('|'), 1, 1).toLongLong();
+        EXPECT_GT(from, previousEnd);
+        EXPECT_GE(to, from);
+        previousEnd = to;
+        covered += to - from + 1;
+    }
+    EXPECT_EQ(covered, summary.levels);
+
+    const struct {
+        const char* what;
+        const char* sql;
+    } violations[] = {
+        {"text on events other than A and N",
+         "select count(*) from NOVELY where HZACATEK > 0 and DRUH_ZMENY not in ('A', 'N')"},
+        {"acts without exactly one A event",
+         "select count(*) from KODEXY Z where (select count(*) from NOVELY N where N.KODEX=Z.ID "
+         "and N.DRUH_ZMENY='A') <> 1"},
+        {"events naming no existing act",
+         "select count(*) from NOVELY N where not exists (select 1 from KODEXY Z where "
+         "Z.ID=N.NOVELA)"},
+        {"wordings whose first wording does not name itself",
+         "select count(*) from USTANOVENI U where not exists (select 1 from USTANOVENI P where "
+         "P.ID=U.PREDCHUDCE and P.PREDCHUDCE=P.ID and P.CESTA=U.CESTA and P.KODEX=U.KODEX)"},
+        {"levels of a version naming another act's wording",
+         "select count(*) from NOVELY N, HLADINY H, USTANOVENI U where H.ID between N.HZACATEK "
+         "and N.HKONEC and U.ID=H.USTANOVENI and U.KODEX<>N.KODEX"},
+        {"symbolic dates without display text",
+         "select count(*) from NOVELY N where N.UCINNOSTOD >= '2100-01-01' and not exists "
+         "(select 1 from CUCINNOST C where C.DATUM=N.UCINNOSTOD)"},
+        {"links to no level",
+         "select count(*) from ODKAZY O where not exists (select 1 from "
+         "HLADINY H where H.ID=O.KAM)"},
+        {"abbreviations the reader cannot hold",
+         "select count(*) from CPERIODIKA where char_length(ZKRATKA) > 5"},
+    };
+    for (const auto& v : violations) EXPECT_EQ(r.scalar(QString::fromLatin1(v.sql)), 0) << v.what;
+}
+
+TEST_F(SyntheticTest, HasEveryKindOfDataTheBenchmarksNeed) {
+    DataReader r(path);
+    const struct {
+        const char* what;
+        const char* sql;
+    } presences[] = {
+        {"first texts", "select count(*) from NOVELY where DRUH_ZMENY='A' and HZACATEK > 0"},
+        {"amendments", "select count(*) from NOVELY where DRUH_ZMENY='N'"},
+        {"corrections", "select count(*) from NOVELY where DRUH_ZMENY='O'"},
+        {"consolidated texts", "select count(*) from NOVELY where DRUH_ZMENY='P'"},
+        {"repeals", "select count(*) from NOVELY where DRUH_ZMENY='Z'"},
+        {"repeals on a symbolic date",
+         "select count(*) from NOVELY where DRUH_ZMENY='Z' and UCINNOSTOD >= '2100-01-01'"},
+        {"amendments in two parts", "select count(*) from NOVELY where FAZE=2"},
+        {"acts without text", "select count(*) from NOVELY where DRUH_ZMENY='A' and HZACATEK=0"},
+        {"amending acts without text",
+         "select count(*) from KODEXY Z, NOVELY N where Z.NOVELA=1 and N.KODEX=Z.ID and "
+         "N.DRUH_ZMENY='A' and N.HZACATEK=0"},
+        {"amending acts with text",
+         "select count(*) from KODEXY Z, NOVELY N where Z.NOVELA=1 and N.KODEX=Z.ID and "
+         "N.DRUH_ZMENY='A' and N.HZACATEK>0"},
+        {"changed wordings", "select count(*) from USTANOVENI where PREDCHUDCE<>ID"},
+        {"implementing acts", "select count(*) from PROVADI"},
+        {"links", "select count(*) from ODKAZY"},
+        {"acts outside the default filter", "select count(*) from KODEXY where PERIODIKUM=4"},
+        {"the editorial area", "select count(*) from SADY where NAZEV='Redakční sada'"},
+        {"a release", "select count(*) from GENEZE"},
+        {"tips", "select count(*) from TIPTRIK"},
+    };
+    for (const auto& p : presences) EXPECT_GT(r.scalar(QString::fromUtf8(p.sql)), 0) << p.what;
+    EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from CPERIODIKA")), 4);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// kodex-datagen: writes data databases as the publisher would, for development, tests and
+// benchmarks. "synth" makes a synthetic collection of any size from a seed, "demo" the small
+// hand-written demo collection. Messages are Czech, like everything the user sees.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+#include <exception>
+#include <optional>
+
+#include "datagen/demo.h"
+#include "datagen/synthetic.h"
+#include "db/firebird.h"
+
+namespace {
+
+const char kUsage[] =
+    "Použití:\n"
+    "  kodex-datagen synth SLOŽKA [--acts=N] [--seed=S]\n"
+    "      Vytvoří ve složce SLOŽKA syntetickou databázi PREDPISY.FDB s N předpisy\n"
+    "      (výchozí 25000) ze semínka S (výchozí 1). Existující soubor nahradí.\n"
+    "  kodex-datagen demo SLOŽKA\n"
+    "      Vytvoří ve složce SLOŽKA ukázkovou databázi PREDPISY.FDB. Existující soubor "
+    "nahradí.\n"
+    "  kodex-datagen --help\n"
+    "      Vypíše tuto nápovědu.\n";
+
+// Wrong arguments: the message is followed by the usage.
+struct UsageError {
+    QString message;
+};
+
+// Any other failure with the message the user sees.
+struct Failure {
+    QString message;
+};
+
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+struct Options {
+    QString command;
+    QString folder;
+    int acts = 25000;
+    quint32 seed = 1;
+};
+
+qint64 numberOption(const QString& argument, const QString& name, qint64 low, qint64 high) {
+    bool ok = false;
+    const qint64 value = argument.mid(name.size() + 1).toLongLong(&ok);
+    if (!ok || value < low || value > high)
+        throw UsageError{QStringLiteral("Neplatná hodnota volby %1: %2").arg(name, argument)};
+    return value;
+}
+
+Options parse(const QStringList& arguments) {
+    Options options;
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            options.command = QStringLiteral("help");
+            return options;
+        }
+        if (argument.startsWith(QLatin1String("--acts="))) {
+            options.acts =
+                static_cast<int>(numberOption(argument, QStringLiteral("--acts"), 1, 1000000));
+        } else if (argument.startsWith(QLatin1String("--seed="))) {
+            options.seed = static_cast<quint32>(
+                numberOption(argument, QStringLiteral("--seed"), 0, 0xFFFFFFFFLL));
+        } else if (argument.startsWith(QLatin1String("-"))) {
+            throw UsageError{QStringLiteral("Neznámá volba: %1").arg(argument)};
+        } else if (options.command.isEmpty()) {
+            options.command = argument;
+        } else if (options.folder.isEmpty()) {
+            options.folder = argument;
+        } else {
+            throw UsageError{QStringLiteral("Nadbytečný argument: %1").arg(argument)};
+        }
+    }
+    if (options.command.isEmpty()) throw UsageError{QStringLiteral("Chybí příkaz.")};
+    if (options.command != QLatin1String("synth") && options.command != QLatin1String("demo"))
+        throw UsageError{QStringLiteral("Neznámý příkaz: %1").arg(options.command)};
+    if (options.folder.isEmpty()) throw UsageError{QStringLiteral("Chybí cílová složka.")};
+    return options;
+}
+
+// The database file in the folder, made ready to be written anew.
+QString prepareTarget(const QString& folder) {
+    if (!QDir().mkpath(folder))
+        throw Failure{QStringLiteral("Nelze vytvořit složku %1").arg(folder)};
+    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("PREDPISY.FDB"));
+    if (QFile::exists(path) && !QFile::remove(path))
+        throw Failure{QStringLiteral("Nelze odstranit existující soubor %1").arg(path)};
+    return path;
+}
+
+int run(const Options& options) {
+    const QString path = prepareTarget(options.folder);
+    QElapsedTimer timer;
+    timer.start();
+    if (options.command == QLatin1String("demo")) {
+        kodex::datagen::generateDemo(path);
+        out() << QStringLiteral("Ukázková databáze zapsána do %1 (%2 s)\n")
+                     .arg(path)
+                     .arg(timer.elapsed() / 1000.0, 0, 'f', 1);
+        return 0;
+    }
+    const auto summary = kodex::datagen::generateSynthetic(
+        path, options.seed, options.acts, [](int done, int total) {
+            if (done % 5000 == 0 || done == total)
+                err() << QStringLiteral("%1 / %2 předpisů\n").arg(done).arg(total) << Qt::flush;
+        });
+    out() << QStringLiteral(
+                 "Syntetická databáze zapsána do %1 (%2 s): %3 předpisů, %4 změn, %5 "
+                 "znění, %6 hladin, %7 textů ustanovení\n")
+                 .arg(path)
+                 .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
+                 .arg(summary.acts)
+                 .arg(summary.events)
+                 .arg(summary.versions)
+                 .arg(summary.levels)
+                 .arg(summary.texts);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    try {
+        const Options options = parse(app.arguments().mid(1));
+        if (options.command == QLatin1String("help")) {
+            out() << QString::fromUtf8(kUsage);
+            return 0;
+        }
+        return run(options);
+    } catch (const UsageError& e) {
+        err() << e.message << "\n\n" << QString::fromUtf8(kUsage) << Qt::flush;
+        return 2;
+    } catch (const Failure& e) {
+        err() << e.message << "\n" << Qt::flush;
+        return 1;
+    } catch (const kodex::db::Error& e) {
+        err() << QStringLiteral("Chyba databáze: %1\n").arg(e.message()) << Qt::flush;
+        return 1;
+    } catch (const std::exception& e) {
+        err() << QStringLiteral("Chyba: %1\n").arg(QString::fromLocal8Bit(e.what())) << Qt::flush;
+        return 1;
+    }
+}

@@ -1,0 +1,36 @@
+// Synthetic collections of any size, for benchmarks and for tests that need volume.
+//
+// A seed fixes everything: the same seed and size give the same database, row for row. The
+// collection has the shape of the real one at a smaller scale of text: acts from 1945 to 2026
+// in four periodicals (the fourth outside the default filter), about five change events per
+// act (first texts, amendments by amending acts, some in two parts, corrections, consolidated
+// texts, repeals, some on symbolic dates), acts and amending acts without text, implementing
+// acts, links, a release row, symbolic dates and two publisher's areas of law. Each version
+// carries only a handful of short provisions, which keeps 25,000 acts to a few minutes.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace kodex::datagen {
+
+// What a generation wrote.
+struct SyntheticSummary {
+    int acts = 0;
+    int events = 0;
+    int versions = 0;  // events with text
+    int levels = 0;
+    int texts = 0;  // provision texts (wordings)
+};
+
+// Called now and then with the number of acts written so far and the total.
+using SyntheticProgress = std::function<void(int done, int total)>;
+
+// Writes a new data database at path (no file may exist there) holding actCount acts
+// generated from seed, and returns what it wrote. Raises std::invalid_argument when actCount
+// is below 1 and db::Error when the database cannot be written (a partly written file is then
+// left behind).
+SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCount,
+                                   const SyntheticProgress& progress = {});
+
+}  // namespace kodex::datagen
