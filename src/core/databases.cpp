@@ -4,10 +4,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 #include "core/helpers.h"
 #include "core/tini.h"
+#include "platform/settings.h"
 
 namespace kodex {
 
@@ -25,11 +25,8 @@ void run(db::Transaction& tr, const char* sql) {
 }  // namespace
 
 db::Credentials defaultCredentials() {
-    QSettings system(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("Tolvaro"),
-                     QStringLiteral("Kodex"));
-    return {system.value(QStringLiteral("DatabaseUser"), QStringLiteral("SYSDBA")).toString(),
-            system.value(QStringLiteral("DatabasePassword"), QStringLiteral("quillbark"))
-                .toString()};
+    return {systemValue(QStringLiteral("DatabaseUser"), QStringLiteral("SYSDBA")).toString(),
+            systemValue(QStringLiteral("DatabasePassword"), QStringLiteral("quillbark")).toString()};
 }
 
 tconnectionvalues readConnectionValues(const QString& serverSwitch,

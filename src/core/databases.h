@@ -16,9 +16,9 @@ namespace kodex {
 
 // Connection values: the server (switch "s", else "Server" of server.ini) and the credentials.
 // The built-in user name and password are not compiled into the queries: they are read from
-// the system-scope settings (organisation "Tolvaro", group "Kodex", keys "DatabaseUser" and
-// "DatabasePassword"), whose defaults are the values every installation has always used; a
-// server.ini with "Username" and "Password" overrides them, as it always did.
+// the machine's settings (keys "DatabaseUser" and "DatabasePassword", see platform/settings.h),
+// whose defaults are the values every installation has always used; a server.ini with
+// "Username" and "Password" overrides them, as it always did.
 struct tconnectionvalues {
     QString server;
     db::Credentials credentials;

@@ -2,6 +2,8 @@
 // and the rest of what is computed before the first window.
 #include "core/startup.h"
 
+#include "platform/settings.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,9 +92,7 @@ void preparePrivateFolder(const QString& path) {
 }
 
 bool readEditorialFlag() {
-    const QSettings settings(QSettings::SystemScope, QStringLiteral("Tolvaro"));
-    if (settings.status() != QSettings::NoError) return false;
-    const QVariant stored = settings.value(QStringLiteral("Redakce"));
+    const QVariant stored = systemValue(QStringLiteral("Redakce"));
     if (stored.typeId() == QMetaType::Bool) return stored.toBool();
     if (stored.typeId() != QMetaType::QString) return false;
     bool editorial = false;
