@@ -88,7 +88,8 @@ bool Tdata::create() {
         const QString updater = startup_.workFolder + QStringLiteral("kodexakt.exe");
         if (QFileInfo::exists(updater)) {
             QFile::remove(updater);
-            QDir(startup_.workFolder).removeRecursively();
+            // Only an empty folder goes: another instance may keep its files there.
+            QDir().rmdir(startup_.workFolder);
         }
     }
     // Step 4.
