@@ -9,13 +9,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QSettings>
 #include <QUrl>
 
 #include "core/helpers.h"
 #include "core/protocol.h"
 #include "core/startup.h"
 #include "core/tempfiles.h"
+#include "platform/settings.h"
 
 namespace kodex {
 namespace {
@@ -141,9 +141,7 @@ QString updaterCommandLine(const QString& workFolder, const QString& ownCommandL
 }
 
 QString powerOffCommand() {
-    const QSettings settings(QSettings::SystemScope, QStringLiteral("Tolvaro"),
-                             QStringLiteral("Kodex"));
-    const QString command = settings.value(QLatin1String(kPowerOffCommandKey)).toString();
+    const QString command = systemValue(QLatin1String(kPowerOffCommandKey)).toString();
     return command.trimmed().isEmpty() ? QString::fromLatin1(kDefaultPowerOffCommand) : command;
 }
 

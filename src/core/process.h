@@ -71,8 +71,8 @@ inline constexpr char kUpdaterFileName[] = "kodexakt.exe";
 // blank and "/autorun".
 QString updaterCommandLine(const QString& workFolder, const QString& ownCommandLine);
 
-// The key of the power-off command in the system-wide settings of organisation "Tolvaro",
-// application "Kodex", and the command used when the key is missing or blank.
+// The key of the power-off command in the machine's settings store (systemSettings()), and the
+// command used when the key is missing or blank.
 inline constexpr char kPowerOffCommandKey[] = "PowerOffCommand";
 inline constexpr char kDefaultPowerOffCommand[] = "systemctl poweroff";
 // The configured power-off command line.

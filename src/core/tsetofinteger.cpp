@@ -378,6 +378,9 @@ qsizetype tsetofinteger::loadFrom(const QByteArray& data, qsizetype offset) {
                 if (i > 0 && blocks_[i - 1].key >= block.key) throw ESetOfInteger();
                 checkedKey(block.key);
                 const std::uint32_t mask = in.uint32();
+                // A block without members would make the set look non-empty while it counts
+                // nothing; a writer never produces one.
+                if (mask == 0) throw ESetOfInteger();
                 block.bits = {};
                 for (int j = 0; j < 32; ++j) {
                     if ((mask >> j) & 1) {
@@ -397,6 +400,8 @@ qsizetype tsetofinteger::loadFrom(const QByteArray& data, qsizetype offset) {
             for (qint32 i = 0; i < n; ++i) {
                 tblock& block = blocks_[i];
                 block.key = checkedKey(in.int32());
+                // Lookups rely on ascending keys, which this older form does not check for us.
+                if (i > 0 && blocks_[i - 1].key >= block.key) throw ESetOfInteger();
                 block.bits = {};
                 const unsigned char* bytes = in.take(32);
                 for (int j = 0; j < 32; ++j) setByteOfBitmap(block.bits, j, bytes[j]);

@@ -120,8 +120,20 @@ void prepareClientEnvironment() {
     done = true;
 }
 
+namespace {
+
+// One spelling per file: two spellings of one path must share one descriptor (see lockTable).
+QString canonicalLockPath(const QString& databasePath) {
+    const QFileInfo info(databasePath);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString base = folder.isEmpty() ? info.absolutePath() : folder;
+    return base + QLatin1Char('/') + info.fileName() + QStringLiteral(".lock");
+}
+
+}  // namespace
+
 DatabaseUserLock::DatabaseUserLock(const QString& databasePath)
-    : lockPath_(QFileInfo(databasePath).absoluteFilePath() + QStringLiteral(".lock")) {
+    : lockPath_(canonicalLockPath(databasePath)) {
     QMutexLocker guard(&lockMutex);
     LockEntry& entry = lockTable[lockPath_];
     if (entry.users > 0) {
@@ -130,7 +142,13 @@ DatabaseUserLock::DatabaseUserLock(const QString& databasePath)
     }
     const QByteArray path = QFile::encodeName(lockPath_);
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+        // Every user must be able to open the file for reading, whatever our umask.
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid()) ::fchmod(fd, 0644);
+    } else {
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
     if (fd < 0) {
         lockTable.remove(lockPath_);
         lockPath_.clear();
@@ -168,7 +186,14 @@ DatabaseUserLock::DatabaseUserLock(const QString& databasePath)
     own.l_whence = SEEK_SET;
     own.l_start = mine;
     own.l_len = 1;
-    ::fcntl(fd, F_SETLK, &own);
+    if (::fcntl(fd, F_SETLK, &own) != 0) {
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        lockTable.remove(lockPath_);
+        throw Error(QStringLiteral("Databázi %1 nelze zamknout: %2")
+                        .arg(QDir::toNativeSeparators(databasePath),
+                             QString::fromLocal8Bit(strerror(errno))));
+    }
     ::flock(fd, LOCK_UN);
     entry.fd = fd;
     entry.users = 1;

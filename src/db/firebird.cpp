@@ -163,6 +163,8 @@ void Database::close() {
         d->lock.reset();
         return;
     }
+    // The engine shuts a connection down even when it refuses the detach (open transactions,
+    // for one), so the handle is gone either way; the failure is still reported.
     ISC_STATUS_ARRAY status;
     isc_detach_database(status, &d->handle);
     d->handle = 0;
@@ -534,9 +536,10 @@ void Statement::close() {
     d->rowValid = false;
     if (d->cursorOpen) {
         d->cursorOpen = false;
+        // Ending the transaction closes its cursors; closing one again only reports that, so
+        // the answer is not looked at.
         ISC_STATUS_ARRAY status;
         isc_dsql_free_statement(status, &d->handle, DSQL_close);
-        check(status);
     }
 }
 
@@ -590,9 +593,12 @@ void Statement::setDouble(const QString& name, double value) {
 
 void Statement::setString(const QString& name, const QString& value) {
     const QByteArray bytes = toCp1250(value);
+    // A text parameter carries at most 32767 bytes; longer texts can only be meant for a blob
+    // column, so they travel as a blob.
+    const bool asBlob = bytes.size() > 32000;
     forEachParam(d->paramNames, name, d->sql, [&](int i) {
         ParamValue& p = d->params[i];
-        p.type = SQL_TEXT;
+        p.type = asBlob ? SQL_BLOB : SQL_TEXT;
         p.ind = 0;
         p.bytes = bytes;
     });

@@ -140,6 +140,8 @@ bool Tdata::create() {
             tatemp.commitRetaining();
             // Step 14.
             uid = identifyUser(taprofile, startup_.userName);
+            // A new user's row must survive a rollback of later profile work.
+            taprofile.commitRetaining();
             // Step 15: marked acts first, then the registers and SEZNAM.
             tregisters& regs = registers();
             const QString damaged = loadMarked(taprofile, uid, regs.marked);
@@ -339,7 +341,10 @@ void Tdata::closeAll() {
         } catch (...) {
         }
     }
-    if (!locations.temporary.isEmpty()) QFile::remove(locations.temporary);
+    if (!locations.temporary.isEmpty()) {
+        QFile::remove(locations.temporary);
+        QFile::remove(locations.temporary + QStringLiteral(".lock"));
+    }
 }
 
 }  // namespace kodex::list

@@ -16,6 +16,7 @@
 #include "core/protocol.h"
 #include "core/startup.h"
 #include "core/tempfiles.h"
+#include "platform/settings.h"
 #include "support/testenv.h"
 
 namespace kodex {
@@ -56,11 +57,13 @@ QString readText(const QString& path) {
 
 // Configures a power-off command that only writes marker.
 void setHarmlessPowerOff(const QString& marker) {
-    QSettings settings(QSettings::SystemScope, QStringLiteral("Tolvaro"), QStringLiteral("Kodex"));
-    settings.setValue(QLatin1String(kPowerOffCommandKey),
-                      joinCommandLine({"sh", "-c", "echo off > '" + marker + "'"}));
-    settings.sync();
-    ASSERT_EQ(settings.status(), QSettings::NoError);
+    // The program only reads the machine's store; the test writes it through QSettings so that
+    // the quotes of the command are escaped the way the store's format wants.
+    const auto settings = systemSettings();
+    settings->setValue(QLatin1String(kPowerOffCommandKey),
+                       joinCommandLine({"sh", "-c", "echo off > '" + marker + "'"}));
+    settings->sync();
+    ASSERT_EQ(settings->status(), QSettings::NoError);
 }
 
 TEST(Run, WaitingForTheEndGivesTheExitCode) {
@@ -191,6 +194,7 @@ TEST(PostRun, PowerOffRunsTheConfiguredCommandAndNothingElse) {
     EXPECT_EQ(powerOffCommand(), QStringLiteral("systemctl poweroff"));
     const QString marker = env.path(QStringLiteral("powered-off"));
     setHarmlessPowerOff(marker);
+    EXPECT_TRUE(QFileInfo::exists(env.systemConfigPath() + QStringLiteral("/Tolvaro.conf")));
 
     tstartup values;
     values.testMode = values.powerOff = values.restartRequested = values.updaterRequested = true;

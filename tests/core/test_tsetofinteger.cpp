@@ -346,6 +346,9 @@ TEST(SetOfInteger, DamagedStoredFormsFailAndLeaveTheSetEmpty) {
         {"older form, count beyond the stream", le32(1000000) + QByteArray(36, '\0'), damaged},
         {"older form cut short", le32(1) + QByteArray(35, '\0'), damaged},
         {"key out of range", keyTooLarge, damaged},
+        {"block without members", QByteArray("INT1") + le32(1) + le32(0) + le32(0) + le32(0), crc},
+        {"older form, keys descending",
+         le32(2) + le32(1) + QByteArray(32, '\x01') + le32(0) + QByteArray(32, '\x01'), crc},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -159,6 +159,30 @@ TEST_F(FirebirdTest, TransactionsAreIndependentOnOneAttachment) {
     EXPECT_TRUE(db.userTables().contains(QStringLiteral("T")));
 }
 
+TEST_F(FirebirdTest, StatementsOutliveTheirCursorsAndLongTextsReachBlobs) {
+    Transaction tr(db);
+    tr.start();
+    Statement st(tr);
+    st.execute(QStringLiteral("select ID from T"));
+    tr.commit();  // ends the cursor under the statement's feet
+    tr.start();
+    st.execute(QStringLiteral("select count(*) from T"));
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.getInt(0), 0);
+    tr.commit();
+
+    // Texts longer than a text parameter can carry reach a blob column whole.
+    tr.start();
+    const QString longText(40000, QLatin1Char('x'));
+    st.prepare(QStringLiteral("insert into T (ID, BT) values (5, :BT)"));
+    st.setString(QStringLiteral("BT"), longText);
+    st.execute();
+    st.execute(QStringLiteral("select BT from T where ID=5"));
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.getString(0), longText);
+    tr.commit();
+}
+
 TEST_F(FirebirdTest, DropRemovesTheFileAndReopenWorks) {
     db.close();
     Database again;
