@@ -1,30 +1,13 @@
 // Making the list engine's three databases for tests.
 #include "listdb.h"
 
+#include "core/databases.h"
+
 namespace kodex::list::testing {
 
 namespace {
 
 const db::Credentials kCredentials{QStringLiteral("SYSDBA"), QStringLiteral("quillbark")};
-
-// The act list table as the program creates it.
-const char* const kSeznamDdl =
-    "create table SEZNAM (ID integer not null primary key, NAZEV varchar(80) collate PXW_CSY, "
-    "CISLO smallint, CISLOD smallint, ROK smallint, ROKD smallint, PERIODIKUM integer, "
-    "PERIODIKUMZKRATKA varchar(5), CASTKA integer, CASTKAD integer, NOVELA smallint, "
-    "PROVADECKA smallint, UCINNOSTOD date, UCINNOSTDO date, PORADI integer, PORADIX integer)";
-
-// The profile tables the list engine reads and writes.
-const char* const kProfileDdl[] = {
-    "create table VYBRANE (UID integer not null primary key, VYBRANE blob, X integer, "
-    "Y integer, Z integer)",
-    "create table FILTR (UID integer not null, NAZEV varchar(40) not null collate PXW_CSY, "
-    "VYTVORENI timestamp, ZMENA timestamp, FILTR blob, X integer, Y integer, Z integer, "
-    "constraint PKFILTR primary key (UID, NAZEV))",
-    "create table SADY (UID integer not null, ID integer not null, NAZEV varchar(30) not null "
-    "collate PXW_CSY, POCET integer not null, SADA blob, X integer, Y integer, Z integer, "
-    "constraint PKSADA primary key (UID, ID))",
-};
 
 void bindOptional(db::Statement& st, const char* name, std::optional<qint32> value, bool negate) {
     if (value) {
@@ -49,8 +32,16 @@ tlistdatabases::tlistdatabases(const std::function<void(datagen::DataBuilder&)>&
     tadata = std::make_unique<db::Transaction>(data);
     tatemp = std::make_unique<db::Transaction>(temp);
     taprofile = std::make_unique<db::Transaction>(profile);
-    db::executeImmediate(*tatemp, QLatin1String(kSeznamDdl), true);
-    for (const char* ddl : kProfileDdl) db::executeImmediate(*taprofile, QLatin1String(ddl), true);
+    // The work tables and the profile exactly as the data module makes them.
+    tatemp->start();
+    createTemporaryTables(*tatemp);
+    tatemp->commit();
+    taprofile->start();
+    createProfileSchema(*taprofile);
+    taprofile->commit();
+    taprofile->start();
+    upgradeProfileSchema(profile, *taprofile);
+    taprofile->commit();
     tadata->start();
     tatemp->start();
     taprofile->start();
