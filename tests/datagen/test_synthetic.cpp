@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <climits>
+#include <map>
 
 #include "datagen/builder.h"
 #include "datagen/synthetic.h"
+#include "datagen/wordindex.h"
 #include "dbcheck.h"
+#include "platform/cp1250.h"
+#include "search/wordtokens.h"
+#include "viewer/checker.h"
+#include "viewer/storedtext.h"
 
 using namespace kodex;
 using namespace kodex::datagen;
@@ -161,6 +168,78 @@ TEST_F(SyntheticTest, HasEveryKindOfDataTheBenchmarksNeed) {
     };
     for (const auto& p : presences) EXPECT_GT(r.scalar(QString::fromUtf8(p.sql)), 0) << p.what;
     EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from CPERIODIKA")), 4);
+}
+
+// The word index holds exactly the words of every level's decoded text, each at its offset,
+// with a block that stays inside the level's version.
+TEST_F(SyntheticTest, IndexesEveryWordOfEveryLevel) {
+    DataReader r(path);
+    std::vector<std::pair<qint64, qint64>> versions;
+    for (const QString& range : r.rows(QStringLiteral(
+             "select HZACATEK, HKONEC from NOVELY where HZACATEK > 0 order by HZACATEK")))
+        versions.emplace_back(range.section(QLatin1Char('|'), 0, 0).toLongLong(),
+                              range.section(QLatin1Char('|'), 1, 1).toLongLong());
+
+    std::map<std::pair<qint32, qint32>, QByteArray> expected;
+    db::Statement levels(r.transaction());
+    levels.execute(QStringLiteral(
+        "select H.ID, U.TEXT from HLADINY H join USTANOVENI U on U.ID=H.USTANOVENI"));
+    while (levels.next()) {
+        QByteArray stored = levels.getBlob(1);
+        if (!stored.endsWith("\r\n")) stored += "\r\n";
+        const QString text = viewer::decodeStoredText(stored);
+        search::WordScanner words(text);
+        while (words.next())
+            expected[{static_cast<qint32>(levels.getInt(0)), static_cast<qint32>(words.start())}] =
+                storedWordKey(words.word());
+    }
+
+    std::map<std::pair<qint32, qint32>, QByteArray> indexed;
+    db::Statement lists(r.transaction());
+    lists.execute(QStringLiteral("select SLOVO, VYSKYTY from VYSKYTY"));
+    while (lists.next()) {
+        const QByteArray word = toCp1250(lists.getString(0));
+        for (const Occurrence& e : decompressOccurrences(lists.getBlob(1))) {
+            indexed[{e.idh, e.offset}] = word;
+            const auto version = std::upper_bound(versions.begin(), versions.end(),
+                                                  std::pair<qint64, qint64>(e.idh, LLONG_MAX));
+            ASSERT_NE(version, versions.begin());
+            EXPECT_GE(e.idh - e.before, std::prev(version)->first) << e.idh;
+            EXPECT_LE(e.idh + e.after, std::prev(version)->second) << e.idh;
+        }
+    }
+    EXPECT_GT(expected.size(), 100000u);
+    EXPECT_TRUE(indexed == expected);
+}
+
+TEST_F(SyntheticTest, MostOccurrencesAreOfWordsTheDictionaryKnows) {
+    DataReader r(path);
+    const qint64 all = r.scalar(QStringLiteral("select sum(POCET) from VYSKYTY"));
+    const qint64 known = r.scalar(QStringLiteral(
+        "select sum(POCET) from VYSKYTY V where exists (select 1 from SLOVNIK S where "
+        "S.SLOVO=V.SLOVO)"));
+    EXPECT_EQ(all, summary.occurrences);
+    EXPECT_GT(known * 10, all * 6) << known << " of " << all;
+    EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from SLOVNIK")), summary.wordForms);
+}
+
+TEST_F(SyntheticTest, ProvisionsPassTheReadersCheck) {
+    struct Log : viewer::tchecklog {
+        QStringList lines;
+        void line(const QString& text) override { lines << text; }
+        void separator() override {}
+    } log;
+    viewer::tprovisionchecker checker(log, [](qint32) { return true; });
+    DataReader r(path);
+    db::Statement st(r.transaction());
+    st.execute(QStringLiteral("select ID, TEXT, FORMAT from USTANOVENI"));
+    while (st.next()) {
+        const QByteArray text = st.getBlob(1);
+        const QByteArray format = st.getBlob(2);
+        checker.check(QStringLiteral("IDU=%1").arg(st.getInt(0)), static_cast<qint32>(st.getInt(0)),
+                      text, format);
+    }
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.mid(0, 6).join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // kodex-datagen: writes data databases as the publisher would, for development, tests and
 // benchmarks. "synth" makes a synthetic collection of any size from a seed, "demo" the small
-// hand-written demo collection. Messages are Czech, like everything the user sees.
+// hand-written demo collection, "build" a collection from a corpus folder (data/demo holds
+// ours). Messages are Czech, like everything the user sees.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,8 +10,10 @@
 #include <exception>
 #include <optional>
 
+#include "datagen/corpusbuild.h"
 #include "datagen/demo.h"
 #include "datagen/synthetic.h"
+#include "datagen/wordtables.h"
 #include "db/firebird.h"
 
 namespace {
@@ -23,6 +26,10 @@ const char kUsage[] =
     "  kodex-datagen demo SLOŽKA\n"
     "      Vytvoří ve složce SLOŽKA ukázkovou databázi PREDPISY.FDB. Existující soubor "
     "nahradí.\n"
+    "  kodex-datagen build KORPUS SLOŽKA\n"
+    "      Sestaví ve složce SLOŽKA databázi PREDPISY.FDB z korpusu ve složce KORPUS\n"
+    "      (popis formátu v docs/corpus-format.md). Existující soubor nahradí, až je\n"
+    "      nová databáze hotová; chyba v korpusu se vypíše jako soubor:řádek: zpráva.\n"
     "  kodex-datagen --help\n"
     "      Vypíše tuto nápovědu.\n";
 
@@ -48,6 +55,7 @@ QTextStream& out() {
 
 struct Options {
     QString command;
+    QString corpus;  // build: the corpus folder
     QString folder;
     int acts = 25000;
     quint32 seed = 1;
@@ -78,6 +86,8 @@ Options parse(const QStringList& arguments) {
             throw UsageError{QStringLiteral("Neznámá volba: %1").arg(argument)};
         } else if (options.command.isEmpty()) {
             options.command = argument;
+        } else if (options.command == QLatin1String("build") && options.corpus.isEmpty()) {
+            options.corpus = argument;
         } else if (options.folder.isEmpty()) {
             options.folder = argument;
         } else {
@@ -85,7 +95,8 @@ Options parse(const QStringList& arguments) {
         }
     }
     if (options.command.isEmpty()) throw UsageError{QStringLiteral("Chybí příkaz.")};
-    if (options.command != QLatin1String("synth") && options.command != QLatin1String("demo"))
+    if (options.command != QLatin1String("synth") && options.command != QLatin1String("demo") &&
+        options.command != QLatin1String("build"))
         throw UsageError{QStringLiteral("Neznámý příkaz: %1").arg(options.command)};
     if (options.folder.isEmpty()) throw UsageError{QStringLiteral("Chybí cílová složka.")};
     return options;
@@ -101,7 +112,32 @@ QString prepareTarget(const QString& folder) {
     return path;
 }
 
+// Builds from a corpus; the database replaces the old one only once it is complete.
+int runBuild(const Options& options) {
+    QElapsedTimer timer;
+    timer.start();
+    kodex::datagen::BuildOptions build;
+    build.wordIndex = [](kodex::datagen::DataBuilder& builder) {
+        kodex::datagen::buildWordTables(builder);
+    };
+    const auto summary = kodex::datagen::buildCorpus(options.corpus, options.folder, build);
+    out() << QStringLiteral(
+                 "Databáze z korpusu %1 zapsána do %2 (%3 s): %4 předpisů, %5 změn, %6 znění, "
+                 "%7 hladin, %8 textů ustanovení, %9 odkazů\n")
+                 .arg(options.corpus,
+                      QDir(options.folder).absoluteFilePath(QStringLiteral("PREDPISY.FDB")))
+                 .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
+                 .arg(summary.acts)
+                 .arg(summary.events)
+                 .arg(summary.versions)
+                 .arg(summary.levels)
+                 .arg(summary.texts)
+                 .arg(summary.links);
+    return 0;
+}
+
 int run(const Options& options) {
+    if (options.command == QLatin1String("build")) return runBuild(options);
     const QString path = prepareTarget(options.folder);
     QElapsedTimer timer;
     timer.start();
@@ -119,14 +155,17 @@ int run(const Options& options) {
         });
     out() << QStringLiteral(
                  "Syntetická databáze zapsána do %1 (%2 s): %3 předpisů, %4 změn, %5 "
-                 "znění, %6 hladin, %7 textů ustanovení\n")
+                 "znění, %6 hladin, %7 textů ustanovení, %8 slov s %9 výskyty, ")
                  .arg(path)
                  .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
                  .arg(summary.acts)
                  .arg(summary.events)
                  .arg(summary.versions)
                  .arg(summary.levels)
-                 .arg(summary.texts);
+                 .arg(summary.texts)
+                 .arg(summary.words)
+                 .arg(summary.occurrences)
+          << QStringLiteral("%1 tvarů ve slovníku\n").arg(summary.wordForms);
     return 0;
 }
 
@@ -146,6 +185,9 @@ int main(int argc, char* argv[]) {
         return 2;
     } catch (const Failure& e) {
         err() << e.message << "\n" << Qt::flush;
+        return 1;
+    } catch (const kodex::datagen::CorpusError& e) {
+        err() << e.text() << "\n" << Qt::flush;
         return 1;
     } catch (const kodex::db::Error& e) {
         err() << QStringLiteral("Chyba databáze: %1\n").arg(e.message()) << Qt::flush;

@@ -3,16 +3,16 @@
 // The generator plans the whole collection in memory first (acts, then every act's change
 // events), because an amending act's title names the first act it amends and an act's events
 // name acts that come later; then it writes acts, events and versions in act order through the
-// DataBuilder, which keeps the level and wording invariants. Text is made of a small stock of
-// Czech legal phrases; every version re-lists its act's provisions, and an amendment rewrites
-// one or two of them, adds or drops a section now and then, and marks the new wording as
-// amended text.
+// DataBuilder, which keeps the level and wording invariants. Text comes from a vocabulary of
+// Czech legal words (synthtext.h) with bold titles, italic defined terms and links on citations
+// of earlier acts; every version re-lists its act's provisions, and an amendment rewrites one
+// to three of them or adds a paragraph, inserts or drops a section now and then, and marks the
+// new wording as amended text. The word index and the dictionary come last, over all versions.
 #include "datagen/synthetic.h"
 
 #include <QDate>
 #include <QStringList>
 #include <algorithm>
-#include <random>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -20,28 +20,14 @@
 #include "datagen/builder.h"
 #include "datagen/collection.h"
 #include "datagen/formatstream.h"
+#include "datagen/synthtext.h"
+#include "datagen/wordtables.h"
 
 namespace kodex::datagen {
 
 namespace {
 
-// mt19937's output is fixed by the C++ standard, the standard distributions are not; drawing
-// through the engine alone keeps a seed's collection the same with every compiler.
-class Random {
-  public:
-    explicit Random(quint32 seed) : engine_(seed) {}
-    int between(int low, int high) {
-        return low + static_cast<int>(engine_() % static_cast<quint32>(high - low + 1));
-    }
-    bool percent(int chance) { return between(0, 99) < chance; }
-    template <typename T, size_t N>
-    const T& pick(const T (&items)[N]) {
-        return items[between(0, static_cast<int>(N) - 1)];
-    }
-
-  private:
-    std::mt19937 engine_;
-};
+using Random = SyntheticRandom;
 
 struct Topic {
     const char16_t* about;  // what an act is "about", in the locative
@@ -126,40 +112,6 @@ const char16_t* const kMinistries[] = {
 const char16_t* const kMonths[] = {u"ledna",  u"února",  u"března",    u"dubna",
                                    u"května", u"června", u"července",  u"srpna",
                                    u"září",   u"října",  u"listopadu", u"prosince"};
-
-const char16_t* const kSubjects[] = {
-    u"Poplatník",    u"Správce daně",  u"Zaměstnavatel",   u"Obecní úřad",
-    u"Ministerstvo", u"Fyzická osoba", u"Právnická osoba", u"Provozovatel",
-    u"Orgán dozoru", u"Žadatel",       u"Krajský úřad",    u"Vlastník pozemku",
-};
-
-const char16_t* const kDuties[] = {u"je povinen", u"může", u"je oprávněn", u"nesmí"};
-
-const char16_t* const kActions[] = {
-    u"podat přiznání",
-    u"oznámit změnu údajů",
-    u"vydat rozhodnutí",
-    u"vést evidenci",
-    u"zajistit ochranu osobních údajů",
-    u"uhradit poplatek",
-    u"předložit doklady",
-    u"požádat o vydání povolení",
-    u"zveřejnit informace",
-    u"uložit pokutu",
-    u"přerušit řízení",
-    u"prodloužit lhůtu",
-};
-
-const char16_t* const kManners[] = {
-    u"ve lhůtě 30 dnů ode dne doručení výzvy",
-    u"nejpozději do konce kalendářního roku",
-    u"způsobem umožňujícím dálkový přístup",
-    u"za podmínek stanovených tímto zákonem",
-    u"v rozsahu nezbytném pro plnění jeho úkolů",
-    u"bez zbytečného odkladu",
-    u"písemně nebo elektronicky",
-    u"na základě žádosti podané na předepsaném tiskopisu",
-};
 
 const char16_t* const kPartOrdinals[] = {u"PRVNÍ", u"DRUHÁ", u"TŘETÍ"};
 
@@ -422,65 +374,210 @@ Titles titlesOf(Random& rnd, const std::vector<PlannedAct>& acts, const PlannedA
     return t;
 }
 
-QString sentence(Random& rnd) {
-    return QStringLiteral("%1 %2 %3 %4.")
-        .arg(str(rnd.pick(kSubjects)), str(rnd.pick(kDuties)), str(rnd.pick(kActions)),
-             str(rnd.pick(kManners)));
-}
+// Where a provision cites another act: the cited words carry a link to the act's first section
+// as it stood in the act's first version.
+struct UnitLink {
+    QString phrase;
+    int target = 0;     // the cited act
+    int direction = 0;  // SMER
+    int kind = 0;       // DRUH
+};
 
 // One provision of an act as the generator keeps it between versions.
 struct Unit {
     QString path;
     int hierarchy = 6;
     QChar kind = u'T';
-    QString name;        // label line (empty for headings and notes)
-    QStringList lines;   // the paragraphs after the label
-    int novelLine = -1;  // the paragraph the latest change brought, marked as amended text
-    QString linkPhrase;  // words of lines[0] that carry link 1, empty for none
+    QString name;                 // NAZEV: "§ 5", "(2)", "a)", "1)"; empty for headings
+    bool inlineLabel = false;     // the label opens the first line instead of standing above it
+    QStringList lines;            // the paragraphs after (or beside) the label
+    int titleLines = 0;           // leading lines set in bold: a section's title
+    int novelLine = -1;           // the line the latest change brought, marked as amended text
+    std::vector<UnitLink> links;  // link i has the number (ICO) i + 1
     bool changeable = false;
+    int text = 0;  // USTANOVENI.ID of the wording last written
     Provision stored;
+};
+
+// What the text of a new provision may cite: an act written before, with its citation.
+struct Citations {
+    Random& rnd;
+    const std::vector<PlannedAct>& acts;
+    const std::vector<int>& linkLevel;  // level of the first section of each act's first text
+    int current = 0;                    // the act being written
+
+    // An act with text written before the current one, or 0 now and then when none is found.
+    int pick() {
+        if (current <= 1) return 0;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const int candidate = rnd.between(1, current - 1);
+            if (linkLevel[static_cast<size_t>(candidate)] > 0) return candidate;
+        }
+        return 0;
+    }
+
+    // A link from phrase to target, drawn the way links are spread: most lead both ways, a few
+    // come from case law.
+    UnitLink link(const QString& phrase, int target) {
+        UnitLink l;
+        l.phrase = phrase;
+        l.target = target;
+        l.direction = rnd.percent(85) ? 0 : rnd.between(1, 2);
+        l.kind = rnd.percent(5) ? 4 : 0;
+        return l;
+    }
+};
+
+// A command of the format stream at a text position. Closing commands come before the
+// paragraph commands and those before the opening ones, so that two spans can meet.
+struct Mark {
+    int position;
+    int rank;  // 0 closing, 1 paragraph, 2 opening
+    quint8 code;
+    int argument = -1;  // -1: none; else a 1- or 2-byte argument
+    bool wide = false;
 };
 
 void render(Unit& u) {
     QStringList paragraphs;
-    if (!u.name.isEmpty() && u.kind != u'P') paragraphs << u.name;
+    if (!u.name.isEmpty() && !u.inlineLabel) paragraphs << u.name;
+    const int firstLine = static_cast<int>(paragraphs.size());
     paragraphs << u.lines;
-    if (u.kind == u'P') paragraphs[0] = u.name + QLatin1Char(' ') + paragraphs[0];
-    const QString text = paragraphs.join(QLatin1Char('\n'));
+    if (u.inlineLabel && !u.name.isEmpty())
+        paragraphs[0] = u.name + QLatin1Char(' ') + paragraphs[0];
+    // Joined with CR LF, every index of the text is the position the reader decodes.
+    const QString text = paragraphs.join(QStringLiteral("\r\n"));
+    std::vector<int> starts;
+    int position = 0;
+    for (const QString& paragraph : paragraphs) {
+        starts.push_back(position);
+        position += static_cast<int>(paragraph.size()) + 2;
+    }
+    const auto endOf = [&](int paragraph) {
+        return starts[static_cast<size_t>(paragraph)] +
+               static_cast<int>(paragraphs[paragraph].size());
+    };
 
-    FormatStream format;
+    std::vector<Mark> marks;
     if (u.kind == u'Z') {
-        format.at(0).align(1).bold();
-    } else if (u.kind == u'T') {
-        format.at(0).align(1);
-        int position = decodedLength(u.name);
-        format.at(position).align(3);
-        for (int i = 0; i < u.lines.size(); ++i) {
-            const int length = static_cast<int>(u.lines[i].size());
-            if (i == u.novelLine) {
-                format.at(position).op(fmt::kNovel);
-                format.at(position + length).op(fmt::kNovelOff);
-            }
-            if (i == 0 && !u.linkPhrase.isEmpty()) {
-                const int start = position + static_cast<int>(u.lines[0].indexOf(u.linkPhrase));
-                format.at(start).href(1);
-                format.at(start + static_cast<int>(u.linkPhrase.size())).hrefEnd();
-            }
-            position += length + 2;
+        marks.push_back({0, 1, fmt::kHalign, 1});
+        marks.push_back({0, 2, fmt::kBold});
+    } else if (u.kind == u'T' && !u.inlineLabel) {
+        // A unit with its label above: label and title centred, the title bold, the body
+        // justified.
+        marks.push_back({0, 1, fmt::kHalign, 1});
+        for (int i = 0; i < u.titleLines; ++i) {
+            marks.push_back({starts[static_cast<size_t>(firstLine + i)], 2, fmt::kBold});
+            marks.push_back({endOf(firstLine + i), 0, fmt::kBoldOff});
         }
+        const int body = firstLine + u.titleLines;
+        if (body < paragraphs.size())
+            marks.push_back({starts[static_cast<size_t>(body)], 1, fmt::kHalign, 3});
+    } else {
+        marks.push_back({0, 1, fmt::kHalign, 3});
+    }
+    if (u.novelLine >= 0 && u.novelLine < u.lines.size()) {
+        marks.push_back({starts[static_cast<size_t>(firstLine + u.novelLine)], 2, fmt::kNovel});
+        marks.push_back({endOf(firstLine + u.novelLine), 0, fmt::kNovelOff});
+    }
+    // Defined terms in typographic quotes are set in italics.
+    for (qsizetype open = text.indexOf(u'„'); open >= 0; open = text.indexOf(u'„', open + 1)) {
+        const qsizetype close = text.indexOf(u'“', open);
+        if (close < 0) break;
+        marks.push_back({static_cast<int>(open) + 1, 2, fmt::kItalic});
+        marks.push_back({static_cast<int>(close), 0, fmt::kItalicOff});
+    }
+    for (size_t i = 0; i < u.links.size(); ++i) {
+        const qsizetype start = text.indexOf(u.links[i].phrase);
+        if (start < 0) continue;
+        marks.push_back({static_cast<int>(start), 2, fmt::kHref, static_cast<int>(i) + 1, true});
+        marks.push_back({static_cast<int>(start + u.links[i].phrase.size()), 0, fmt::kHrefEnd});
+    }
+    std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) {
+        return std::pair(a.position, a.rank) < std::pair(b.position, b.rank);
+    });
+    FormatStream format;
+    for (const Mark& m : marks) {
+        format.at(m.position);
+        if (m.argument < 0)
+            format.op(m.code);
+        else if (m.wide)
+            format.op16(m.code, static_cast<quint16>(m.argument));
+        else
+            format.op8(m.code, static_cast<quint8>(m.argument));
     }
     u.stored = Provision{u.path, u.hierarchy, u.kind, u.name, storedText(text), format.bytes()};
 }
 
-QStringList numberedParagraphs(Random& rnd, int count) {
-    QStringList lines;
-    for (int i = 1; i <= count; ++i) lines << QStringLiteral("(%1) %2").arg(i).arg(sentence(rnd));
-    return lines;
+// The body of a provision: a sentence, now and then a definition or one that cites an act.
+QString bodyLine(LegalText& legal, Citations& citations, std::vector<UnitLink>& links) {
+    const int roll = citations.rnd.between(0, 99);
+    if (roll < 8) return legal.definition();
+    if (roll < 20) {
+        const int target = citations.pick();
+        if (target > 0) {
+            const CitingSentence citing =
+                legal.citingSentence(citation(citations.acts[static_cast<size_t>(target) - 1]));
+            links.push_back(citations.link(citing.linkPhrase, target));
+            return citing.text;
+        }
+    }
+    return legal.sentence();
 }
 
-// The first text of an act. linkTo, when given, is the citation that section 1 refers to.
-std::vector<Unit> firstText(Random& rnd, const PlannedAct& act, const Titles& titles,
-                            const QString& linkTo) {
+const char16_t* const kLetters[] = {u"a)", u"b)", u"c)", u"d)", u"e)", u"f)"};
+
+// A section (or article) with its paragraphs and letters, in document order. A section of one
+// paragraph holds its text itself; otherwise every paragraph is a unit of its own, and a
+// paragraph that opens a list is followed by its letters.
+std::vector<Unit> section(LegalText& legal, Citations& citations, const QString& path,
+                          const QString& name, int hierarchy, bool changeable, int paragraphs) {
+    Random& rnd = citations.rnd;
+    std::vector<Unit> units(1);
+    Unit& head = units.front();
+    head.path = path;
+    head.hierarchy = hierarchy;
+    head.name = name;
+    if (rnd.percent(60)) {
+        head.lines << legal.title();
+        head.titleLines = 1;
+    }
+    if (paragraphs <= 1) {
+        head.lines << bodyLine(legal, citations, head.links);
+        head.changeable = changeable;
+        return units;
+    }
+    for (int k = 1; k <= paragraphs; ++k) {
+        Unit paragraph;
+        paragraph.path = QStringLiteral("%1/%2").arg(path).arg(k);
+        paragraph.hierarchy = 7;
+        paragraph.name = QStringLiteral("(%1)").arg(k);
+        paragraph.inlineLabel = true;
+        paragraph.changeable = changeable;
+        const bool list = rnd.percent(20);
+        paragraph.lines << (list ? legal.listIntro() : bodyLine(legal, citations, paragraph.links));
+        units.push_back(paragraph);
+        if (!list) continue;
+        const int letters = rnd.between(2, 4);
+        for (int x = 0; x < letters; ++x) {
+            Unit letter;
+            letter.path = QStringLiteral("%1/%2/%3").arg(path).arg(k).arg(QChar(u'a' + x));
+            letter.hierarchy = 8;
+            letter.name = QString::fromUtf16(kLetters[x]);
+            letter.inlineLabel = true;
+            letter.changeable = changeable;
+            letter.lines << legal.listItem(x == letters - 1);
+            units.push_back(letter);
+        }
+    }
+    return units;
+}
+
+// The first text of an act. Section 1 says what the act is about and, when linkTarget is
+// given, cites that act; it never changes, so its link stands in every version.
+std::vector<Unit> firstText(LegalText& legal, Citations& citations, const PlannedAct& act,
+                            const Titles& titles, int linkTarget) {
+    Random& rnd = citations.rnd;
     std::vector<Unit> units;
     Unit heading;
     heading.path = QStringLiteral("nadpis");
@@ -498,29 +595,49 @@ std::vector<Unit> firstText(Random& rnd, const PlannedAct& act, const Titles& ti
         part.hierarchy = 2;
         part.name = QStringLiteral("ČÁST %1").arg(str(kPartOrdinals[0]));
         part.lines << QStringLiteral("OBECNÁ USTANOVENÍ");
+        part.titleLines = 1;
         units.push_back(part);
     }
-    const int sections = act.kind == Kind::Amending ? 2 : rnd.between(2, 6);
+    const bool law = act.kind == Kind::Law || act.kind == Kind::GovernmentOrder;
+    const int sections = act.kind == Kind::Amending ? 2
+                         : law                      ? rnd.between(3, 6)
+                                                    : rnd.between(2, 4);
     for (int i = 1; i <= sections; ++i) {
-        Unit section;
-        section.path = articles ? QStringLiteral("cl%1").arg(i) : QStringLiteral("par%1").arg(i);
-        section.hierarchy = articles ? 5 : 6;
-        section.name = articles ? QStringLiteral("Čl. %1").arg(i) : QStringLiteral("§ %1").arg(i);
-        section.lines = numberedParagraphs(rnd, rnd.between(1, 3));
+        const QString path =
+            articles ? QStringLiteral("cl%1").arg(i) : QStringLiteral("par%1").arg(i);
+        const QString name =
+            articles ? QStringLiteral("Čl. %1").arg(i) : QStringLiteral("§ %1").arg(i);
+        const int hierarchy = articles ? 5 : 6;
         if (i == 1) {
-            section.lines[0] = QStringLiteral(
-                                   "(1) Tento předpis upravuje práva a povinnosti ve "
-                                   "věcech %1.")
-                                   .arg(str(kTopics[act.topic].about));
-            if (!linkTo.isEmpty()) {
-                section.linkPhrase = QStringLiteral("předpisu č. %1").arg(linkTo);
-                section.lines[0].chop(1);
-                section.lines[0] += QStringLiteral(" v návaznosti na %1.").arg(section.linkPhrase);
+            Unit first;
+            first.path = path;
+            first.hierarchy = hierarchy;
+            first.name = name;
+            QString line = QStringLiteral("Tento předpis upravuje práva a povinnosti ve věcech %1")
+                               .arg(str(kTopics[act.topic].about));
+            if (linkTarget > 0) {
+                const UnitLink link = citations.link(
+                    QStringLiteral("předpis č. %1")
+                        .arg(citation(citations.acts[static_cast<size_t>(linkTarget) - 1])),
+                    linkTarget);
+                line += QStringLiteral(" v návaznosti na ") + link.phrase;
+                first.links.push_back(link);
             }
-        } else {
-            section.changeable = !articles;
+            first.lines << line + QLatin1Char('.');
+            units.push_back(first);
+            continue;
         }
-        units.push_back(section);
+        const int paragraphs = rnd.between(1, 3);
+        for (Unit& u : section(legal, citations, path, name, hierarchy, !articles, paragraphs))
+            units.push_back(std::move(u));
+        if (rnd.percent(3)) {
+            Unit comment;
+            comment.path = QStringLiteral("redakce%1").arg(i);
+            comment.hierarchy = 0;
+            comment.kind = u'R';
+            comment.lines << legal.editorialComment(name);
+            units.push_back(comment);
+        }
     }
     if (rnd.percent(10)) {
         Unit transitional;
@@ -532,12 +649,13 @@ std::vector<Unit> firstText(Random& rnd, const PlannedAct& act, const Titles& ti
             "předpisu se dokončí podle dosavadních předpisů.");
         units.push_back(transitional);
     }
-    if (rnd.percent(10)) {
+    if (rnd.percent(15)) {
         Unit note;
         note.path = QStringLiteral("pozn1");
         note.hierarchy = 0;
         note.kind = u'P';
         note.name = QStringLiteral("1)");
+        note.inlineLabel = true;
         note.lines << QStringLiteral("Směrnice Evropského parlamentu a Rady 2011/83/EU.");
         units.push_back(note);
     }
@@ -545,43 +663,98 @@ std::vector<Unit> firstText(Random& rnd, const PlannedAct& act, const Titles& ti
     return units;
 }
 
-// One amendment: one or two sections get a new paragraph or a rewritten one; now and then a
-// section is inserted or dropped.
-void amend(Random& rnd, std::vector<Unit>& units) {
-    std::vector<size_t> changeable;
-    for (size_t i = 0; i < units.size(); ++i)
-        if (units[i].changeable) changeable.push_back(i);
-    if (!changeable.empty()) {
-        const int changes = rnd.between(1, 2);
-        for (int c = 0; c < changes; ++c) {
-            Unit& u = units[changeable[rnd.between(0, static_cast<int>(changeable.size()) - 1)]];
-            if (rnd.percent(55) && u.lines.size() < 6) {
-                u.lines << QStringLiteral("(%1) %2").arg(u.lines.size() + 1).arg(sentence(rnd));
-                u.novelLine = static_cast<int>(u.lines.size()) - 1;
-            } else {
-                const int line = rnd.between(0, static_cast<int>(u.lines.size()) - 1);
-                u.lines[line] = QStringLiteral("(%1) %2").arg(line + 1).arg(sentence(rnd));
-                u.novelLine = line;
-            }
+// The index just after a unit and everything under it (its paragraphs and letters).
+size_t endOfSubtree(const std::vector<Unit>& units, size_t index) {
+    const QString prefix = units[index].path + QLatin1Char('/');
+    size_t end = index + 1;
+    while (end < units.size() && units[end].path.startsWith(prefix)) ++end;
+    return end;
+}
+
+// The sections whose text lies in paragraphs of their own.
+std::vector<size_t> sectionsWithParagraphs(const std::vector<Unit>& units) {
+    std::vector<size_t> sections;
+    for (size_t i = 0; i + 1 < units.size(); ++i)
+        if (units[i].hierarchy == 6 && units[i + 1].hierarchy == 7 && units[i + 1].changeable &&
+            units[i + 1].path.startsWith(units[i].path + QLatin1Char('/')))
+            sections.push_back(i);
+    return sections;
+}
+
+size_t pickIndex(Random& rnd, const std::vector<size_t>& indexes) {
+    return indexes[static_cast<size_t>(rnd.between(0, static_cast<int>(indexes.size()) - 1))];
+}
+
+// One amendment: one to three provisions get a new wording, or a section gets a new last
+// paragraph; now and then a section is inserted or dropped. New wordings are marked as amended
+// text.
+void amend(LegalText& legal, Citations& citations, std::vector<Unit>& units) {
+    Random& rnd = citations.rnd;
+    const int changes = rnd.between(1, 3);
+    for (int c = 0; c < changes; ++c) {
+        const std::vector<size_t> sections = sectionsWithParagraphs(units);
+        if (!sections.empty() && rnd.percent(25)) {
+            const size_t at = pickIndex(rnd, sections);
+            const size_t end = endOfSubtree(units, at);
+            int count = 0;
+            for (size_t i = at + 1; i < end; ++i)
+                if (units[i].hierarchy == 7) ++count;
+            if (count >= 9) continue;
+            Unit paragraph;
+            paragraph.path = QStringLiteral("%1/%2").arg(units[at].path).arg(count + 1);
+            paragraph.hierarchy = 7;
+            paragraph.name = QStringLiteral("(%1)").arg(count + 1);
+            paragraph.inlineLabel = true;
+            paragraph.changeable = true;
+            paragraph.lines << bodyLine(legal, citations, paragraph.links);
+            paragraph.novelLine = 0;
+            render(paragraph);
+            units.insert(units.begin() + static_cast<std::ptrdiff_t>(end), paragraph);
+            continue;
+        }
+        std::vector<size_t> changeable;
+        for (size_t i = 0; i < units.size(); ++i)
+            if (units[i].changeable) changeable.push_back(i);
+        if (changeable.empty()) return;
+        Unit& u = units[pickIndex(rnd, changeable)];
+        const int line = static_cast<int>(u.lines.size()) - 1;
+        if (u.hierarchy == 8) {
+            u.lines[line] = legal.listItem(u.lines[line].endsWith(QLatin1Char('.')));
+        } else if (u.lines[line].endsWith(QLatin1Char(':'))) {
+            u.lines[line] = legal.listIntro();
+        } else {
+            u.links.clear();
+            u.lines[line] = bodyLine(legal, citations, u.links);
+        }
+        u.novelLine = line;
+        render(u);
+    }
+    const std::vector<size_t> sections = sectionsWithParagraphs(units);
+    if (rnd.percent(12) && units.size() < 60) {
+        std::vector<size_t> heads = sections;
+        for (size_t i = 0; i < units.size(); ++i)
+            if (units[i].hierarchy == 6 && units[i].changeable) heads.push_back(i);
+        if (heads.empty()) return;
+        std::sort(heads.begin(), heads.end());
+        const size_t after = pickIndex(rnd, heads);
+        const QString path = units[after].path + QLatin1Char('a');
+        const bool taken =
+            std::any_of(units.begin(), units.end(), [&](const Unit& u) { return u.path == path; });
+        if (taken) return;
+        std::vector<Unit> inserted =
+            section(legal, citations, path, units[after].name + QLatin1Char('a'), 6, true,
+                    rnd.between(1, 3));
+        for (Unit& u : inserted) {
+            u.novelLine = static_cast<int>(u.lines.size()) - 1;
             render(u);
         }
-    }
-    if (rnd.percent(12) && units.size() < 10 && !changeable.empty()) {
-        const size_t after = changeable[rnd.between(0, static_cast<int>(changeable.size()) - 1)];
-        Unit inserted;
-        inserted.name = units[after].name + QLatin1Char('a');
-        inserted.path = units[after].path + QLatin1Char('a');
-        const bool taken = std::any_of(units.begin(), units.end(),
-                                       [&](const Unit& u) { return u.path == inserted.path; });
-        if (!taken) {
-            inserted.lines = numberedParagraphs(rnd, rnd.between(1, 2));
-            inserted.novelLine = 0;
-            inserted.changeable = true;
-            render(inserted);
-            units.insert(units.begin() + static_cast<std::ptrdiff_t>(after) + 1, inserted);
-        }
-    } else if (rnd.percent(5) && changeable.size() > 2) {
-        units.erase(units.begin() + static_cast<std::ptrdiff_t>(changeable.back()));
+        const size_t end = endOfSubtree(units, after);
+        units.insert(units.begin() + static_cast<std::ptrdiff_t>(end), inserted.begin(),
+                     inserted.end());
+    } else if (rnd.percent(5) && sections.size() > 2) {
+        const size_t at = sections.back();
+        units.erase(units.begin() + static_cast<std::ptrdiff_t>(at),
+                    units.begin() + static_cast<std::ptrdiff_t>(endOfSubtree(units, at)));
     }
 }
 
@@ -622,15 +795,12 @@ SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCou
     summary.acts = actCount;
     std::vector<int> firstEvent(acts.size() + 1, 0);  // the "A" event of acts with text
     std::vector<int> linkLevel(acts.size() + 1, 0);   // level of section 1 in that version
+    LegalText legal(rnd, 2000 + actCount);
+    Citations citations{rnd, acts, linkLevel};
     for (int id = 1; id <= actCount; ++id) {
         const PlannedAct& act = acts[id - 1];
-        int linkTarget = 0;
-        if (act.hasText && id > 1 && rnd.percent(30)) {
-            for (int attempt = 0; attempt < 20 && linkTarget == 0; ++attempt) {
-                const int candidate = rnd.between(1, id - 1);
-                if (linkLevel[candidate] > 0) linkTarget = candidate;
-            }
-        }
+        citations.current = id;
+        const int linkTarget = act.hasText && rnd.percent(30) ? citations.pick() : 0;
         std::vector<Unit> units;
         for (const PlannedEvent& planned : plans[id - 1]) {
             const int event = builder.addEvent({0, id, planned.causing, planned.kind,
@@ -638,12 +808,10 @@ SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCou
             ++summary.events;
             const bool carriesText = planned.kind == u'A' || planned.kind == u'N';
             if (!act.hasText || !carriesText) continue;
-            if (planned.kind == u'A') {
-                const QString linkTo = linkTarget ? citation(acts[linkTarget - 1]) : QString();
-                units = firstText(rnd, act, titles[id - 1], linkTo);
-            } else {
-                amend(rnd, units);
-            }
+            if (planned.kind == u'A')
+                units = firstText(legal, citations, act, titles[id - 1], linkTarget);
+            else
+                amend(legal, citations, units);
             const Version version = builder.addVersion(event, provisionsOf(units));
             ++summary.versions;
             if (planned.kind == u'A') {
@@ -651,17 +819,24 @@ SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCou
                 const auto section = std::find_if(units.begin(), units.end(), [](const Unit& u) {
                     return u.path == QLatin1String("par1") || u.path == QLatin1String("cl1");
                 });
-                const int index = static_cast<int>(section - units.begin());
-                linkLevel[id] = version.level(index);
-                if (linkTarget) {
-                    const int direction = rnd.percent(85) ? 0 : rnd.between(1, 2);
-                    const int kind = rnd.percent(5) ? 4 : 0;
-                    builder.addLink(
-                        {version.texts[index], 1, linkLevel[linkTarget], direction, kind});
+                linkLevel[id] = version.level(static_cast<int>(section - units.begin()));
+            }
+            // A link belongs to the wording that carries it; every version that shows the
+            // wording has it in its summary.
+            for (size_t i = 0; i < units.size(); ++i) {
+                Unit& u = units[i];
+                const bool newWording = u.text != version.texts[i];
+                u.text = version.texts[i];
+                for (size_t k = 0; k < u.links.size(); ++k) {
+                    const UnitLink& link = u.links[k];
+                    if (newWording)
+                        builder.addLink({u.text, static_cast<int>(k) + 1,
+                                         linkLevel[static_cast<size_t>(link.target)],
+                                         link.direction, link.kind});
+                    builder.addLinkSummary(
+                        {event, id, firstEvent[static_cast<size_t>(link.target)], link.target});
                 }
             }
-            // Section 1 never changes, so its link stands in every version of the act.
-            if (linkTarget) builder.addLinkSummary({event, id, firstEvent[linkTarget], linkTarget});
         }
         if ((act.kind == Kind::Decree || act.kind == Kind::GovernmentOrder) && act.hasText &&
             rnd.percent(60)) {
@@ -699,6 +874,10 @@ SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCou
 
     summary.levels = builder.levelsWritten();
     summary.texts = builder.textsWritten();
+    const WordTablesSummary words = buildWordTables(builder);
+    summary.words = static_cast<int>(words.index.words.size());
+    summary.occurrences = words.index.entries;
+    summary.wordForms = words.dictionary.rows;
     builder.finish();
     return summary;
 }

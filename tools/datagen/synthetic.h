@@ -5,8 +5,10 @@
 // in four periodicals (the fourth outside the default filter), about five change events per
 // act (first texts, amendments by amending acts, some in two parts, corrections, consolidated
 // texts, repeals, some on symbolic dates), acts and amending acts without text, implementing
-// acts, links, a release row, symbolic dates and two publisher's areas of law. Each version
-// carries only a handful of short provisions, which keeps 25,000 acts to a few minutes.
+// acts, links, a release row, symbolic dates and two publisher's areas of law. A version holds
+// about eighteen provisions (sections, their paragraphs and letters, now and then a part, a
+// footnote, an editorial comment), so 25,000 acts come to about two million levels, with the
+// word index and the dictionary of word forms built over them.
 #pragma once
 
 #include <QString>
@@ -20,7 +22,10 @@ struct SyntheticSummary {
     int events = 0;
     int versions = 0;  // events with text
     int levels = 0;
-    int texts = 0;  // provision texts (wordings)
+    int texts = 0;           // provision texts (wordings)
+    int words = 0;           // rows of the word index (VYSKYTY)
+    qint64 occurrences = 0;  // entries of all its occurrence lists
+    int wordForms = 0;       // rows of the dictionary (SLOVNIK)
 };
 
 // Called now and then with the number of acts written so far and the total.
