@@ -1,0 +1,335 @@
+// kodex-cli show, toc and check: the viewer engine without windows.
+#include "cli/viewercommands.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <memory>
+#include <optional>
+
+#include "cli/clicommands.h"
+#include "core/helpers.h"
+#include "core/interaction.h"
+#include "core/protocol.h"
+#include "list/registers.h"
+#include "list/tdata.h"
+#include "viewer/loader.h"
+#include "viewer/selfcheck.h"
+#include "viewer/storedtext.h"
+#include "viewer/toc.h"
+
+namespace kodex::cli {
+
+namespace {
+
+using viewer::tviewer;
+
+// Errors and information on the error stream; a question is printed with the answer of its
+// default button, which is what the command does, as its help says.
+class tdefaultinteraction : public tinteraction {
+  public:
+    explicit tdefaultinteraction(QTextStream& err) : err_(err) {}
+    void error(const QString& text) override { print(kErrorCaption, text); }
+    void information(const QString& text) override { print(kInformationCaption, text); }
+    bool question(const QString& text, bool yesIsDefault) override {
+        print(kQuestionCaption, text);
+        err_ << (yesIsDefault ? "Odpověď: Ano\n" : "Odpověď: Ne\n");
+        err_.flush();
+        return yesIsDefault;
+    }
+
+  private:
+    void print(const QString& caption, const QString& text) {
+        QString plain = text;
+        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        err_ << caption << ": " << plain.trimmed() << "\n";
+        err_.flush();
+    }
+    QTextStream& err_;
+};
+
+struct toptions {
+    QStringList startup;
+    QStringList act;
+    std::optional<QString> date;
+    std::optional<QString> version;
+    std::optional<QString> output;
+    std::optional<QString> depth;
+};
+
+// Splits the arguments; returns false after writing a usage error.
+bool parseOptions(const QStringList& arguments, const QStringList& allowed, toptions& options,
+                  QTextStream& err) {
+    for (const QString& arg : arguments) {
+        if (isStartupArgument(arg)) {
+            options.startup << arg;
+            continue;
+        }
+        const QString name = arg.section(QLatin1Char('='), 0, 0);
+        if (arg.startsWith(QStringLiteral("--")) && arg.contains(QLatin1Char('=')) &&
+            allowed.contains(name)) {
+            const QString value = arg.section(QLatin1Char('='), 1);
+            if (name == QStringLiteral("--date")) options.date = value;
+            if (name == QStringLiteral("--version")) options.version = value;
+            if (name == QStringLiteral("--output")) options.output = value;
+            if (name == QStringLiteral("--depth")) options.depth = value;
+        } else if (arg.startsWith(QLatin1Char('-'))) {
+            err << "Chyba: neznámá volba " << arg << "\n";
+            return false;
+        } else {
+            options.act << arg;
+        }
+    }
+    return true;
+}
+
+// The act named on the command line; 0 after writing why there is none.
+qint32 findAct(const list::tregisters& regs, const QString& named, QTextStream& err) {
+    const QString text = named.trimmed();
+    if (text.startsWith(QLatin1Char('#'))) {
+        int id = 0;
+        if (parseInteger(text.mid(1), id) && regs.acts.find(id) != nullptr) return id;
+        err << "Chyba: Předpis nebyl nalezen\n";
+        return 0;
+    }
+    static const QRegularExpression citation(QStringLiteral(R"(^(\d+)\s*/\s*(\d+)\s*(.*)$)"));
+    const QRegularExpressionMatch match = citation.match(text);
+    if (!match.hasMatch()) {
+        err << "Chyba: předpis se zadává jako číslo/rok (např. 12/1998 Sb.) nebo #identifikátor\n";
+        return 0;
+    }
+    const int number = match.captured(1).toInt();
+    const int year = match.captured(2).toInt();
+    const QString periodical = match.captured(3).trimmed();
+    std::vector<qint32> found;
+    for (qint32 i = 0; i < regs.acts.count(); ++i) {
+        const list::tregulation& act = regs.acts.at(i);
+        if (act.number != number || act.year != year || !act.hasText) continue;
+        if (!periodical.isEmpty() &&
+            act.periodicalAbbreviation.compare(periodical, Qt::CaseInsensitive) != 0)
+            continue;
+        found.push_back(act.id);
+    }
+    if (found.empty()) {
+        err << "Chyba: Předpis nebyl nalezen\n";
+        return 0;
+    }
+    if (found.size() > 1) {
+        err << "Chyba: číslo " << number << "/" << year
+            << " má více předpisů; uveďte zkratku periodika:\n";
+        for (const qint32 id : found) err << "  " << regs.acts.actLabel(id, true) << "\n";
+        return 0;
+    }
+    return found.front();
+}
+
+// Reads an ISO date; 0 after writing a usage error.
+int parseDay(const QString& text, QTextStream& err) {
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid()) {
+        err << "Chyba: neplatné datum " << text << " (očekává se RRRR-MM-DD).\n";
+        return 0;
+    }
+    return dayNumber(date);
+}
+
+// The data module, the tabs and the loader of one show or toc command, and the viewer the act
+// was opened in.
+class tsession {
+  public:
+    explicit tsession(QTextStream& err) : interaction_(err), scope_(interaction_) {}
+
+    // Opens the act of options; returns the exit code (0 when viewer() holds the document).
+    int open(const toptions& options, QTextStream& err) {
+        if (options.act.isEmpty()) {
+            err << "Chyba: chybí předpis (číslo/rok nebo #identifikátor)\n";
+            return 2;
+        }
+        if (options.date && options.version) {
+            err << "Chyba: volby --date a --version nelze použít zároveň\n";
+            return 2;
+        }
+        int day = 0;
+        if (options.date && (day = parseDay(*options.date, err)) == 0) return 2;
+        int idn = 0;
+        if (options.version && !parseInteger(*options.version, idn)) {
+            err << "Chyba: neplatné IDN " << *options.version << "\n";
+            return 2;
+        }
+        data_ = openDataModule(options.startup, interaction_, err);
+        if (!data_) return 1;
+        const list::tregisters& regs = list::registers();
+        const qint32 act = findAct(regs, options.act.join(QLatin1Char(' ')), err);
+        if (act == 0) return 1;
+
+        viewer::tviewercontext context;
+        context.data = &data_->tadata;
+        context.registers = &regs;
+        context.today = data_->today;
+        context.workingDate = day != 0 ? day : data_->today;
+        loader_ = std::make_unique<viewer::tloader>(context, tabs_);
+        try {
+            if (options.version) {
+                const qint32 index = regs.versions.versionIndex(idn);
+                if (index < 0 || regs.acts.at(regs.versions.at(index).act).id != act) {
+                    interaction_.error(viewer::kActNotFound);
+                    return 1;
+                }
+                viewer_ = loader_->openVersion(idn, -1, viewer::kTabAct, 0,
+                                               regs.versions.at(index).effectiveFrom);
+            } else {
+                viewer_ = loader_->openActAtDate(act, viewer::kTabAct, 0, context.workingDate);
+            }
+        } catch (const db::Error& e) {
+            interaction_.error(e.message());
+            return 1;
+        }
+        return viewer_ != nullptr ? 0 : 1;
+    }
+
+    tviewer& viewer() { return *viewer_; }
+
+  private:
+    tdefaultinteraction interaction_;
+    tinteractionscope scope_;
+    std::unique_ptr<list::Tdata> data_;
+    viewer::tviewertabs tabs_;
+    std::unique_ptr<viewer::tloader> loader_;
+    tviewer* viewer_ = nullptr;
+};
+
+bool writeFile(const QString& path, const QByteArray& bytes, QTextStream& err) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        err << "Chyba: soubor " << QDir::toNativeSeparators(path)
+            << " nelze zapsat: " << file.errorString() << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString viewerCommandsUsage() {
+    return QStringLiteral(
+        "Předpis (příkazy show a toc):\n"
+        "  PŘEDPIS            \"číslo/rok\", případně se zkratkou periodika (\"12/1998 Sb.\"),\n"
+        "                     nebo \"#\" a identifikátor předpisu (\"#125\")\n"
+        "\n"
+        "Volby příkazů show a toc:\n"
+        "  -d=SLOŽKA          složka s daty (PREDPISY.FDB); bez ní složka programu\n"
+        "  --date=RRRR-MM-DD  znění platné k tomuto dni (pracovní datum); bez něj dnešní den.\n"
+        "                     Není-li předpis k tomuto dni účinný, program se ptá, zda jej\n"
+        "                     zobrazit k jinému dni; příkaz odpovídá výchozí odpovědí Ano:\n"
+        "                     zrušený předpis ukáže k poslednímu dni účinnosti, předpis dosud\n"
+        "                     neúčinný ke dni nabytí účinnosti, a pro symbolické datum\n"
+        "                     (od 1.1.2100) znění platné dnes. Nemá-li předpis k takovému\n"
+        "                     dni žádné znění, skončí chybou „Předpis nebyl nalezen“.\n"
+        "  --version=IDN      znění s identifikátorem změny IDN (místo --date)\n"
+        "  --output=SOUBOR    (show) zapíše text do souboru v kódování CP1250 s CR LF;\n"
+        "                     bez něj text v UTF-8 na standardní výstup\n"
+        "  --depth=N          (toc) podrobnost obsahu 1 až 9; výchozí 6\n"
+        "\n"
+        "Volby příkazu check:\n"
+        "  -d=SLOŽKA          složka s daty (PREDPISY.FDB); bez ní složka programu\n"
+        "  --output=SOUBOR    zapíše protokol do souboru; bez něj na standardní výstup\n");
+}
+
+int runShow(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    toptions options;
+    if (!parseOptions(arguments, {"--date", "--version", "--output"}, options, err)) return 2;
+    tsession session(err);
+    if (const int code = session.open(options, err); code != 0) return code;
+    const QString text = session.viewer().zone.wholeText();
+    if (options.output) return writeFile(*options.output, viewer::encodeText(text), err) ? 0 : 1;
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out << plain;
+    return 0;
+}
+
+int runToc(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    toptions options;
+    if (!parseOptions(arguments, {"--date", "--version", "--depth"}, options, err)) return 2;
+    int depth = viewer::kDefaultTocDepth;
+    if (options.depth && (!parseInteger(*options.depth, depth) || depth < 1 || depth > 9)) {
+        err << "Chyba: podrobnost obsahu je číslo 1 až 9\n";
+        return 2;
+    }
+    tsession session(err);
+    if (const int code = session.open(options, err); code != 0) return code;
+    viewer::txzonerec& zone = session.viewer().zone;
+    zone.tocDepth = depth;
+    viewer::rebuildToc(zone);
+    for (qint32 row = 0; row < static_cast<qint32>(zone.tocRows.size()); ++row) {
+        const viewer::tprovision& p =
+            zone.provisions[static_cast<size_t>(zone.tocRows[static_cast<size_t>(row)])];
+        out << QString(2 * std::max(0, p.depth - 1), QLatin1Char(' '))
+            << viewer::tocRowText(zone, row, false) << "\n";
+    }
+    return 0;
+}
+
+int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    toptions options;
+    if (!parseOptions(arguments, {"--output"}, options, err)) return 2;
+    if (!options.act.isEmpty()) {
+        err << "Chyba: neznámý argument " << options.act.first() << "\n";
+        return 2;
+    }
+    // Without a file the protocol is written to a private temporary file first: the protocol
+    // writer flushes every line to a file, and the whole of it then goes to the output.
+    std::unique_ptr<QTemporaryFile> temporary;
+    QString path;
+    if (options.output) {
+        path = *options.output;
+    } else {
+        temporary = std::make_unique<QTemporaryFile>();
+        if (!temporary->open()) {
+            err << "Chyba: dočasný soubor nelze vytvořit: " << temporary->errorString() << "\n";
+            return 1;
+        }
+        path = temporary->fileName();
+    }
+    try {
+        tprotocol protocol(path, now());
+        tprotocolinteraction interaction(protocol);
+        tinteractionscope scope(interaction);
+        std::unique_ptr<list::Tdata> data = openDataModule(options.startup, interaction, err);
+        if (data) {
+            viewer::tviewercontext context;
+            context.data = &data->tadata;
+            context.registers = &list::registers();
+            context.today = data->today;
+            context.workingDate = data->today;
+            context.protocol = &protocol;
+            viewer::tviewertabs tabs;
+            try {
+                viewer::tselfcheck(context).run(tabs);
+            } catch (const db::Error& e) {
+                protocol.exception(e.message());
+            } catch (const std::exception& e) {
+                protocol.exception(QString::fromLocal8Bit(e.what()));
+            }
+        }
+        protocol.close(now());
+        if (!data) return 1;
+    } catch (const std::exception& e) {
+        err << "Chyba: " << QString::fromLocal8Bit(e.what()) << "\n";
+        return 1;
+    }
+    if (temporary) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            err << "Chyba: protokol nelze přečíst: " << file.errorString() << "\n";
+            return 1;
+        }
+        out << QString::fromUtf8(file.readAll());
+    }
+    return 0;
+}
+
+}  // namespace kodex::cli

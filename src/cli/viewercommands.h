@@ -1,0 +1,25 @@
+// The kodex-cli commands over the viewer engine: the whole text of an act version (show), its
+// table of contents (toc) and the self-check of test mode (check).
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace kodex::cli {
+
+// The part of the usage text that describes these commands.
+QString viewerCommandsUsage();
+
+// show -d=DIR ACT [--date=YYYY-MM-DD | --version=IDN] [--output=FILE]: the whole text of the
+// version as the plain text export writes it. Returns the exit code (0, 1 work error, 2 usage).
+int runShow(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+// toc -d=DIR ACT [--date | --version] [--depth=N]: the rows of the table of contents, one per
+// line, indented by two spaces per depth level above 1.
+int runToc(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+// check -d=DIR [--output=FILE]: the self-check steps that exist, written as test mode writes
+// its protocol, closing block included.
+int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+}  // namespace kodex::cli
