@@ -20,11 +20,12 @@ build=${KODEX_BUILD_DIR:-$top/build}
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libqt6svg6-dev
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   zlib1g-dev libjpeg-dev libzip-dev
+  hunspell-cs hunspell-tools
   libgtest-dev
-  fonts-liberation2 xvfb util-linux
+  fonts-liberation2 xvfb xauth util-linux
 )
 
 install_packages() {
@@ -57,9 +58,16 @@ if [ "$mode" = test ]; then
   exit $?
 fi
 
+# The demo collection is built from the corpus in data/demo, again whenever a corpus file is
+# newer than the built database.
 demo="$build/demo"
-echo "== Vytvářím ukázková data v $demo"
-"$build/tools/datagen/kodex-datagen" demo "$demo"
+corpus="$top/data/demo"
+if [ ! -f "$demo/PREDPISY.FDB" ] || [ -n "$(find "$corpus" -newer "$demo/PREDPISY.FDB" -print -quit)" ]; then
+  echo "== Sestavuji ukázková data z $corpus do $demo"
+  "$build/tools/datagen/kodex-datagen" build "$corpus" "$demo"
+else
+  echo "== Ukázková data v $demo jsou aktuální"
+fi
 if [ -x "$build/src/app/kodex" ]; then
   echo "== Spouštím Kodex"
   exec "$build/src/app/kodex" -d="$demo"

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringConverter>
 
+#include "cli/viewercommands.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
 #include "core/startup.h"
@@ -16,11 +17,14 @@ namespace kodex::cli {
 
 namespace {
 
-const char* const kUsage =
+const char* const kListUsage =
     "Použití: kodex-cli PŘÍKAZ [VOLBY]\n"
     "\n"
     "Příkazy:\n"
     "  list      vypíše předpisy seznamu, které projdou výchozím filtrem\n"
+    "  show      vypíše celý text předpisu v jednom znění\n"
+    "  toc       vypíše obsah předpisu v jednom znění\n"
+    "  check     provede samokontrolu dat jako testovací režim (protokol)\n"
     "  help      vypíše tuto nápovědu (také --help)\n"
     "\n"
     "Volby příkazu list:\n"
@@ -30,6 +34,8 @@ const char* const kUsage =
     "  --all            filtr „Zobrazit vše“ místo výchozího filtru\n"
     "  --order=INDEX    pořadí seznamu (např. INAZEV, ICISLO, IROK); výchozí IROKD\n"
     "  --output=SOUBOR  zapíše seznam do souboru jako export programu\n";
+
+const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage();
 
 // Errors and questions of the data module, on the error stream; questions are answered No.
 class tstreaminteraction : public tinteraction {
@@ -98,9 +104,7 @@ int runList(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             opts.order = arg.mid(8).trimmed().toUpper();
         } else if (arg.startsWith(QStringLiteral("--output="))) {
             opts.output = arg.mid(9);
-        } else if (arg.startsWith(QStringLiteral("-d=")) || arg.startsWith(QStringLiteral("/d=")) ||
-                   arg.startsWith(QStringLiteral("-s=")) || arg.startsWith(QStringLiteral("/s=")) ||
-                   arg.startsWith(QStringLiteral("-D=")) || arg.startsWith(QStringLiteral("-S="))) {
+        } else if (isStartupArgument(arg)) {
             startupArgs << arg;
         } else {
             err << "Chyba: neznámá volba " << arg << "\n\n" << kUsage;
@@ -122,26 +126,11 @@ int runList(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return 2;
     }
 
-    tstartup startup;
-    try {
-        startup = tstartup::compute(startupArgs);
-    } catch (const std::exception& e) {
-        err << "Chyba: " << QString::fromStdString(e.what()) << "\n";
-        return 1;
-    }
-    tstartup::current() = startup;
-    if (const QString problem = checkDataFolder(startup); !problem.isEmpty()) {
-        err << "Chyba: " << problem << "\n";
-        return 1;
-    }
-
     tstreaminteraction interaction(err);
     tinteractionscope scope(interaction);
-    list::tdatasettings settings;
-    settings.saveAtExit = false;
-    settings.countUsage = false;
-    list::Tdata data(startup, interaction, nullptr, settings);
-    if (!data.create()) return 1;
+    const std::unique_ptr<list::Tdata> module = openDataModule(startupArgs, interaction, err);
+    if (!module) return 1;
+    list::Tdata& data = *module;
     try {
         data.currentFilter = opts.all ? data.showAllFilterRec : data.defaultFilterRec;
         data.currentFilter.ucinnost = day;
@@ -170,6 +159,34 @@ int runList(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 
 }  // namespace
 
+bool isStartupArgument(const QString& arg) {
+    return arg.startsWith(QStringLiteral("-d=")) || arg.startsWith(QStringLiteral("/d=")) ||
+           arg.startsWith(QStringLiteral("-s=")) || arg.startsWith(QStringLiteral("/s=")) ||
+           arg.startsWith(QStringLiteral("-D=")) || arg.startsWith(QStringLiteral("-S="));
+}
+
+std::unique_ptr<list::Tdata> openDataModule(const QStringList& startupArgs,
+                                            tinteraction& interaction, QTextStream& err) {
+    tstartup startup;
+    try {
+        startup = tstartup::compute(startupArgs);
+    } catch (const std::exception& e) {
+        err << "Chyba: " << QString::fromStdString(e.what()) << "\n";
+        return nullptr;
+    }
+    tstartup::current() = startup;
+    if (const QString problem = checkDataFolder(startup); !problem.isEmpty()) {
+        err << "Chyba: " << problem << "\n";
+        return nullptr;
+    }
+    list::tdatasettings settings;
+    settings.saveAtExit = false;
+    settings.countUsage = false;
+    auto data = std::make_unique<list::Tdata>(startup, interaction, nullptr, settings);
+    if (!data->create()) return nullptr;
+    return data;
+}
+
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (arguments.isEmpty()) {
         err << kUsage;
@@ -182,6 +199,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return 0;
     }
     if (command == QStringLiteral("list")) return runList(arguments.mid(1), out, err);
+    if (command == QStringLiteral("show")) return runShow(arguments.mid(1), out, err);
+    if (command == QStringLiteral("toc")) return runToc(arguments.mid(1), out, err);
+    if (command == QStringLiteral("check")) return runCheck(arguments.mid(1), out, err);
     err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
     return 2;
 }

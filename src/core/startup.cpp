@@ -129,6 +129,10 @@ QString protocolDuration(qint64 seconds) {
         .arg(seconds % 60);
 }
 
+QString privateTempFolder() {
+    return QDir::tempPath() + QStringLiteral("/kodex-") + QString::number(::geteuid());
+}
+
 tstartup tstartup::compute(const QStringList& arguments) {
     tstartup values;
     values.editorial = readEditorialFlag();
@@ -143,7 +147,7 @@ tstartup tstartup::compute(const QStringList& arguments) {
     values.powerOff = values.commandLine.flag(QStringLiteral("shutdown"));
     values.userName = effectiveUserName();
 
-    values.tempFolder = QDir::tempPath() + QStringLiteral("/kodex-") + QString::number(::geteuid());
+    values.tempFolder = privateTempFolder();
     preparePrivateFolder(values.tempFolder);
     const QString work = values.tempFolder + QStringLiteral("/~kodex");
     if (!QDir().mkpath(work)) fail(QStringLiteral("Nemohu vytvořit pracovní složku %1").arg(work));

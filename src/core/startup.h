@@ -68,6 +68,10 @@ struct tstartup {
 // Throws std::runtime_error with a Czech message otherwise.
 void preparePrivateFolder(const QString& path);
 
+// The per-user temporary folder: the system's temporary folder + "/kodex-" + the effective user
+// id, without a trailing separator. Only the name; preparePrivateFolder creates it.
+QString privateTempFolder();
+
 // The editorial flag: the value "Redakce" of the system-wide settings of organisation
 // "Tolvaro", read as a Boolean ("-1", "0", other integers, "true", "false"); false when it is
 // missing or unreadable.

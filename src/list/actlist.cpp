@@ -1,6 +1,7 @@
 // The ordered, filtered rows of SEZNAM, the column-title orders, marking and the text export.
 #include "list/actlist.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/helpers.h"
@@ -105,22 +106,19 @@ QString tactlist::nextOrderForColumn(const QString& column, const QString& curre
     return {};
 }
 
-void tactlist::refresh() {
+void tactlist::load() {
     const bool own = !transaction_.isActive();
     if (own) transaction_.start();
     std::vector<tlistrow> rows;
     int titleSize = titleSize_;
-    {
+    try {
         db::Statement select(transaction_);
-        select.execute(kRowsSql + orderByClause(order_));
+        select.execute(kRowsSql + QStringLiteral("ID"));
         titleSize = select.columnCharLength(1);
-        const tsetofinteger& shown = registers_.shown;
-        rows.reserve(size_t(shown.count()));
+        rows.reserve(size_t(registers_.listed.count()));
         while (select.next()) {
-            const auto id = static_cast<qint32>(select.getInt(0));
-            if (!shown.contains(id)) continue;
             tlistrow row;
-            row.id = id;
+            row.id = static_cast<qint32>(select.getInt(0));
             row.nazev = select.getString(1);
             row.cislo = optionalInteger(select, 2);
             row.cislod = optionalInteger(select, 3);
@@ -138,10 +136,126 @@ void tactlist::refresh() {
             row.poradix = optionalInteger(select, 15);
             rows.push_back(std::move(row));
         }
+    } catch (...) {
+        if (own && transaction_.isActive()) transaction_.rollback();
+        throw;
     }
     if (own) transaction_.commit();
-    rows_ = std::move(rows);
+    all_ = std::move(rows);
     titleSize_ = titleSize;
+    sequences_.clear();
+    loaded_ = true;
+}
+
+namespace {
+
+// A number column of SEZNAM as a sort key; empty for null (UCINNOSTOD keeps 0 for null, which
+// sorts where null does because real dates are positive).
+std::optional<qint32> numberKey(const tlistrow& row, const QString& column) {
+    if (column == QLatin1String("CISLO")) return row.cislo;
+    if (column == QLatin1String("CISLOD")) return row.cislod;
+    if (column == QLatin1String("ROK")) return row.rok;
+    if (column == QLatin1String("ROKD")) return row.rokd;
+    if (column == QLatin1String("CASTKA")) return row.castka;
+    if (column == QLatin1String("CASTKAD")) return row.castkad;
+    if (column == QLatin1String("UCINNOSTOD")) return row.ucinnostod;
+    if (column == QLatin1String("UCINNOSTDO")) return row.ucinnostdo;
+    if (column == QLatin1String("PORADI")) return row.poradi;
+    return row.poradix;
+}
+
+struct tsortkey {
+    QString column;
+    bool descending = false;
+};
+
+}  // namespace
+
+const std::vector<int>& tactlist::sequence(const QString& order) {
+    const auto found = sequences_.find(order);
+    if (found != sequences_.end()) return found->second;
+    std::vector<tsortkey> keys;
+    bool textual = false;
+    for (const QString& part : orderByClause(order).split(QStringLiteral(", "))) {
+        const QStringList words = part.split(QLatin1Char(' '));
+        keys.push_back({words.first(), words.size() > 1});
+        textual = textual || words.first() == QLatin1String("NAZEV") ||
+                  words.first() == QLatin1String("PERIODIKUMZKRATKA");
+    }
+    std::vector<int> positions;
+    positions.reserve(all_.size());
+    if (!textual) {
+        // Numbers sort as the index walks them: nulls first going up and last going down, equal
+        // keys in the order the rows were written (by ID).
+        for (size_t i = 0; i < all_.size(); ++i) positions.push_back(int(i));
+        std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+            for (const tsortkey& key : keys) {
+                const std::optional<qint32> ka = numberKey(all_[size_t(a)], key.column);
+                const std::optional<qint32> kb = numberKey(all_[size_t(b)], key.column);
+                if (ka == kb) continue;
+                if (ka.has_value() != kb.has_value())
+                    return key.descending ? ka.has_value() : kb.has_value();
+                return key.descending ? *ka > *kb : *ka < *kb;
+            }
+            return false;
+        });
+        // PORADI and PORADIX change with every filter and area, so their orders are not kept.
+        if (order.startsWith(QLatin1String("IPORADI"))) {
+            changing_ = std::move(positions);
+            return changing_;
+        }
+        return sequences_[order] = std::move(positions);
+    }
+    // Titles and abbreviations sort by the database's collation.
+    const bool own = !transaction_.isActive();
+    if (own) transaction_.start();
+    try {
+        db::Statement select(transaction_);
+        select.execute(QStringLiteral("select ID from SEZNAM order by ") + orderByClause(order));
+        while (select.next()) {
+            const auto id = static_cast<qint32>(select.getInt(0));
+            const auto at =
+                std::lower_bound(all_.begin(), all_.end(), id,
+                                 [](const tlistrow& row, qint32 v) { return row.id < v; });
+            if (at != all_.end() && at->id == id) positions.push_back(int(at - all_.begin()));
+        }
+    } catch (...) {
+        if (own && transaction_.isActive()) transaction_.rollback();
+        throw;
+    }
+    if (own) transaction_.commit();
+    return sequences_[order] = std::move(positions);
+}
+
+void tactlist::refresh() {
+    if (!loaded_) load();
+    const std::vector<int>& positions = sequence(order_);
+    const tsetofinteger& shown = registers_.shown;
+    std::vector<tlistrow> rows;
+    rows.reserve(size_t(shown.count()));
+    for (const int position : positions) {
+        const tlistrow& row = all_[size_t(position)];
+        if (shown.contains(row.id)) rows.push_back(row);
+    }
+    rows_ = std::move(rows);
+}
+
+std::vector<tlistrow>& tactlist::seznam() {
+    if (!loaded_) load();
+    return all_;
+}
+
+void tactlist::setPoradix(qint32 id, qint32 value) {
+    const auto at = std::lower_bound(all_.begin(), all_.end(), id,
+                                     [](const tlistrow& row, qint32 v) { return row.id < v; });
+    if (at != all_.end() && at->id == id) at->poradix = value;
+}
+
+void tactlist::reload() {
+    loaded_ = false;
+    all_.clear();
+    sequences_.clear();
+    changing_.clear();
 }
 
 int tactlist::rowOfAct(qint32 id) const {

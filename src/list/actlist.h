@@ -1,14 +1,19 @@
 // The act list as the grid and the exports see it: the rows of SEZNAM whose act passes the
 // filter (the registers' shown set), in the order of one of SEZNAM's indexes.
 //
-// The grid asks for rows by position, so the list reads the visible rows into memory when it
-// is (re)opened, with an ORDER BY made of the named index's columns and direction; the database
-// then sorts titles by its Czech collation exactly as the index would. The order names are the
-// index names because the user's option "Order" stores them.
+// SEZNAM is written once per run and afterwards only its PORADI and PORADIX change, so the list
+// reads the whole table into memory once and keeps, per order name, the sequence of rows the
+// database gives for an ORDER BY made of the named index's columns and direction (the database
+// sorts titles by its Czech collation exactly as the index would). Refreshing the list, and
+// evaluating the filter over the same rows, then costs no database read at all: a read of the
+// table takes longer than the whole refresh is allowed to. The orders by PORADI and PORADIX are
+// sorted in memory because those columns change. The order names are the index names because
+// the user's option "Order" stores them.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -62,9 +67,20 @@ class tactlist {
     // one; empty when the column does not sort.
     static QString nextOrderForColumn(const QString& column, const QString& current);
 
-    // Rereads the visible rows in the current order. The transaction is started when not active
-    // and then committed; db::Error passes on and leaves the previous rows.
+    // Rebuilds the visible rows in the current order. The first call (and the first after
+    // reload()) reads SEZNAM, and the first use of an order reads its sequence, in the
+    // transaction, which is started when not active and then committed; db::Error passes on and
+    // leaves the previous rows.
     void refresh();
+    // Every row of SEZNAM in ID order, read when not yet read (as refresh() reads it). The filter
+    // evaluates over these rows and keeps their PORADI equal to the table's; the area editor
+    // keeps PORADIX through setPoradix().
+    std::vector<tlistrow>& seznam();
+    // Records the PORADIX the area editor wrote for the act (nothing for an unknown act or
+    // before SEZNAM was read).
+    void setPoradix(qint32 id, qint32 value);
+    // Forgets the rows and orders read so far: the next refresh() reads SEZNAM again.
+    void reload();
     int rowCount() const { return static_cast<int>(rows_.size()); }
     const tlistrow& row(int index) const { return rows_[static_cast<size_t>(index)]; }
     // The position of the act among the visible rows, or -1.
@@ -88,12 +104,19 @@ class tactlist {
 
   private:
     QString listAsText(const QString& lineEnd) const;
+    void load();
+    // The positions in all_ of every row in the order's sequence.
+    const std::vector<int>& sequence(const QString& order);
 
     db::Transaction& transaction_;
     tregisters& registers_;
     QString order_;
     std::vector<tlistrow> rows_;
     int titleSize_ = 80;
+    bool loaded_ = false;
+    std::vector<tlistrow> all_;                      // SEZNAM in ID order
+    std::map<QString, std::vector<int>> sequences_;  // fixed orders as the database gives them
+    std::vector<int> changing_;                      // the PORADI or PORADIX order last sorted
 };
 
 }  // namespace kodex::list

@@ -7,6 +7,7 @@
 #include "core/helpers.h"
 #include "core/tsetofinteger.h"
 #include "db/firebird.h"
+#include "list/actlist.h"
 #include "list/datetext.h"
 #include "list/registers.h"
 #include "platform/cp1250.h"
@@ -358,7 +359,8 @@ QString areaShortName(const QString& areaDisplayName) {
 
 tapplyresult applyFilter(const tfilterrec& filter, const QString& areaDisplayName,
                          const QString& currentOrder, const tfilterdatabases& databases,
-                         tregisters& registers, const tfilterprogress& progress) {
+                         tregisters& registers, const tfilterprogress& progress,
+                         std::vector<tlistrow>* seznam) {
     tapplyresult result;
     result.areaName = areaDisplayName;
     result.areaShortName = areaShortName(areaDisplayName);
@@ -372,47 +374,83 @@ tapplyresult applyFilter(const tfilterrec& filter, const QString& areaDisplayNam
     const bool withTitle = !filter.nazev.isEmpty();
     const ttitlepattern title(filter.nazev);
 
+    // Rows arrive in ID order; the area's members are merged by a second index. Returns the
+    // row's order number, or -1 when the row is rejected.
+    size_t member = 0;
+    const auto evaluate = [&](qint32 id, qint32 from, qint32 to, qint32 cislo, qint32 rok,
+                              const QString& nazev, qint32 novela, qint32 provadecka,
+                              qint32 periodikum) -> qint32 {
+        qint32 order = 0;
+        if (filter.sada != 0) {
+            while (member < members.size() && members[member].act < id) ++member;
+            if (member == members.size() || members[member].act != id) return -1;
+            order = members[member].order;
+        }
+        if (!passesDates(filter, day, from, to)) return -1;
+        if (!inRange(cislo, filter.cislood, filter.cislodo) ||
+            !inRange(rok, filter.rokod, filter.rokdo))
+            return -1;
+        if (withTitle && !title.matches(nazev)) return -1;
+        if (!filter.novely && novela != 0) return -1;
+        if (!filter.provadecky && provadecka != 0) return -1;
+        if (!periodicals.contains(periodikum)) return -1;
+        return order;
+    };
+
     registers.shown.clear();
+    // PORADI written to the table, applied to the rows in memory once it is committed.
+    std::vector<std::pair<size_t, qint32>> written;
     db::Transaction& temp = databases.temp;
     const bool own = !temp.isActive();
     try {
         if (own) temp.start();
         {
-            db::Statement rows(temp);
             db::Statement update(temp);
             update.prepare(kUpdateSql);
-            rows.execute(kSelectSql);
-            size_t member = 0;
+            const auto write = [&](qint32 id, qint32 order) {
+                update.setInt(QStringLiteral("PORADI"), order);
+                update.setInt(QStringLiteral("ID"), id);
+                update.execute();
+            };
             int rowsRead = 0;
-            while (rows.next()) {
-                if (progress) progress(++rowsRead);
-                const auto id = static_cast<qint32>(rows.getInt(0));
-                qint32 order = 0;
-                if (filter.sada != 0) {
-                    while (member < members.size() && members[member].act < id) ++member;
-                    if (member == members.size() || members[member].act != id) continue;
-                    order = members[member].order;
+            if (seznam) {
+                for (size_t i = 0; i < seznam->size(); ++i) {
+                    const tlistrow& row = (*seznam)[i];
+                    if (progress) progress(++rowsRead);
+                    const qint32 order =
+                        evaluate(row.id, row.ucinnostod, row.ucinnostdo.value_or(0),
+                                 row.cislo.value_or(0), row.rok.value_or(0), row.nazev, row.novela,
+                                 row.provadecka, row.periodikum.value_or(0));
+                    if (order < 0) continue;
+                    if (row.poradi != order) {
+                        write(row.id, order);
+                        written.emplace_back(i, order);
+                    }
+                    registers.shown.add(row.id);
                 }
-                if (!passesDates(filter, day, rows.getDate(1), rows.getDate(2))) continue;
-                if (!inRange(int(rows.getInt(3)), filter.cislood, filter.cislodo) ||
-                    !inRange(int(rows.getInt(4)), filter.rokod, filter.rokdo))
-                    continue;
-                if (withTitle && !title.matches(rows.getString(5))) continue;
-                if (!filter.novely && rows.getInt(6) != 0) continue;
-                if (!filter.provadecky && rows.getInt(7) != 0) continue;
-                if (!periodicals.contains(static_cast<qint32>(rows.getInt(8)))) continue;
-                if (rows.isNull(9) || rows.getInt(9) != order) {
-                    update.setInt(QStringLiteral("PORADI"), order);
-                    update.setInt(QStringLiteral("ID"), id);
-                    update.execute();
+            } else {
+                db::Statement rows(temp);
+                rows.execute(kSelectSql);
+                while (rows.next()) {
+                    if (progress) progress(++rowsRead);
+                    const auto id = static_cast<qint32>(rows.getInt(0));
+                    const qint32 order =
+                        evaluate(id, rows.getDate(1), rows.getDate(2), qint32(rows.getInt(3)),
+                                 qint32(rows.getInt(4)), rows.getString(5), qint32(rows.getInt(6)),
+                                 qint32(rows.getInt(7)), qint32(rows.getInt(8)));
+                    if (order < 0) continue;
+                    if (rows.isNull(9) || rows.getInt(9) != order) write(id, order);
+                    registers.shown.add(id);
                 }
-                registers.shown.add(id);
             }
         }
         if (own) {
             temp.commit();
         } else {
             temp.commitRetaining();
+        }
+        if (seznam) {
+            for (const auto& [index, order] : written) (*seznam)[index].poradi = order;
         }
     } catch (const std::exception&) {
         result.complete = false;

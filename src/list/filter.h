@@ -22,6 +22,7 @@ class Transaction;
 namespace kodex::list {
 
 class tregisters;
+struct tlistrow;
 
 // The known periodicals as (name, code) pairs in code order, blank names already left out.
 using tperiodicals = std::vector<std::pair<QString, qint32>>;
@@ -159,9 +160,13 @@ using tfilterprogress = std::function<void(int rowsRead)>;
 // while reading or writing SEZNAM rolls it back and ends the evaluation with the acts accepted
 // so far. An error reading the area of law passes on (db::Error) after rolling back the profile
 // transaction when the area is the user's. currentOrder is the list's order name.
+// seznam, when given, are the rows of SEZNAM in ID order as the list keeps them in memory
+// (tactlist::seznam()): they are evaluated instead of reading the table, and their PORADI
+// follows what is written once it is committed.
 tapplyresult applyFilter(const tfilterrec& filter, const QString& areaDisplayName,
                          const QString& currentOrder, const tfilterdatabases& databases,
-                         tregisters& registers, const tfilterprogress& progress = {});
+                         tregisters& registers, const tfilterprogress& progress = {},
+                         std::vector<tlistrow>* seznam = nullptr);
 
 // ---- The working-date label of the main window ----
 

@@ -15,6 +15,7 @@
 #include "core/interaction.h"
 #include "core/startup.h"
 #include "list/datetext.h"
+#include "list/findact.h"
 #include "list/marked.h"
 #include "list/registers.h"
 
@@ -301,14 +302,16 @@ tapplyresult Tdata::applyCurrentFilter(const QString& areaDisplayName,
                                        const tfilterprogress& progress) {
     startIfIdle(tadata);
     tfilterdatabases dbs{tatemp, tadata, taprofile, uid, today};
-    tapplyresult result = applyFilter(currentFilter, areaDisplayName, list ? list->order()
-                                                                          : tactlist::kDefaultOrder,
-                                      dbs, registers(), progress);
+    tapplyresult result =
+        applyFilter(currentFilter, areaDisplayName, list ? list->order() : tactlist::kDefaultOrder,
+                    dbs, registers(), progress, list ? &list->seznam() : nullptr);
     areaName = result.areaName;
     if (list) {
         if (result.orderFallback) setOrder(tactlist::kDefaultOrder);
         list->refresh();
     }
+    // A new filter ends the go-to-act search (its found acts belonged to the old list).
+    findState().end();
     hooks_->filterApplied(result);
     return result;
 }

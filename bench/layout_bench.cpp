@@ -1,0 +1,510 @@
+// Layout and painting benchmark on the largest act of a synthetic collection:
+//
+// - open: from the opening of the version to the first screen painted (the rows read and
+//   interpreted, the scroll range computed, the first screen laid out and painted), beside the
+//   floor of fetching the version's rows and blobs through the same client library;
+// - page-through: every screen of the act, top to bottom, laid out and painted by page-down;
+// - memory: resident size added by the loaded document, and by the lines of the whole act;
+// - the same text as HTML in QTextDocument at the same width: its layout and the painting of
+//   every screen, the figure our page-through is compared with.
+//
+//   bench_layout [--levels=40000] [--seed=1] [--data=FOLDER] [--width=1000] [--height=700]
+//                [--runs=3] [--no-document]
+//
+// The collection (one act of the given number of levels: parts, chapters, sections with
+// justified paragraphs and letters, bold headings, amended places, links, superscripts and a
+// small table every 30 sections, beside a few small acts) is generated once into FOLDER
+// (default bench-data/layout-<levels> under the current folder) and reused. Screens are
+// QImages at 96 dpi, as a window of the given size at zoom 100 shows them.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "core/interaction.h"
+#include "core/startup.h"
+#include "datagen/builder.h"
+#include "datagen/formatstream.h"
+#include "db/firebird.h"
+#include "list/registers.h"
+#include "list/tdata.h"
+#include "viewer/gutterpictures.h"
+#include "viewer/loader.h"
+#include "viewer/textview.h"
+
+using namespace kodex;
+
+namespace {
+
+const char* kVersionQuery =
+    "select H.ID as IDH, U.ID, U.PREDCHUDCE, U.KODEX, U.NOVELA, U.NAZEV, U.CESTA, U.HIERARCHIE, "
+    "U.DRUHTEXTU, U.TEXT, U.FORMAT, P.CESTA as PREDCESTA from HLADINY H, USTANOVENI U, "
+    "USTANOVENI P where H.USTANOVENI=U.ID and H.ID>=:HZACATEK and H.ID<=:HKONEC and "
+    "P.ID=U.PREDCHUDCE order by H.ID";
+
+long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ')[0].toLong();
+    return 0;
+}
+
+// ---- The collection ----
+
+class tgenerator {
+  public:
+    explicit tgenerator(quint32 seed) : engine_(seed) {}
+    int between(int low, int high) { return low + int(engine_() % quint32(high - low + 1)); }
+    QString sentence() {
+        static const char16_t* const subjects[] = {
+            u"Správce daně",  u"Poplatník",    u"Obecní úřad obce s rozšířenou působností",
+            u"Zaměstnavatel", u"Krajský úřad", u"Ministerstvo životního prostředí"};
+        static const char16_t* const actions[] = {
+            u"vydá rozhodnutí o žádosti",
+            u"vede evidenci údajů podle tohoto zákona a prováděcích předpisů",
+            u"oznámí změnu bez zbytečného odkladu", u"uhradí poplatek ve stanovené lhůtě",
+            u"předloží doklady na výzvu správního orgánu"};
+        static const char16_t* const manners[] = {
+            u"ve lhůtě 30 dnů ode dne doručení výzvy", u"za podmínek stanovených tímto zákonem",
+            u"způsobem umožňujícím dálkový přístup", u"písemně nebo elektronicky"};
+        return QStringLiteral("%1 %2 %3.")
+            .arg(QString::fromUtf16(subjects[between(0, 5)]),
+                 QString::fromUtf16(actions[between(0, 4)]),
+                 QString::fromUtf16(manners[between(0, 3)]));
+    }
+
+  private:
+    std::mt19937 engine_;
+};
+
+datagen::Provision unit(const QString& path, int depth, const QString& name, const QString& text,
+                        const QByteArray& format) {
+    return {path, depth, u'T', name, datagen::storedText(text), format};
+}
+
+std::vector<datagen::Provision> largeAct(tgenerator& g, int levels) {
+    using datagen::FormatStream;
+    std::vector<datagen::Provision> units;
+    units.reserve(size_t(levels));
+    units.push_back({QStringLiteral("nadpis"), 1, u'Z', QString(),
+                     datagen::storedText(QStringLiteral("ZÁKON\nze dne 1. ledna 2020\no velmi "
+                                                        "rozsáhlé úpravě")),
+                     FormatStream().at(0).align(1).bold().bytes()});
+    int part = 0, chapter = 0, section = 0;
+    while (int(units.size()) < levels) {
+        if (section % 300 == 0) {
+            ++part;
+            units.push_back(unit(QStringLiteral("c%1").arg(part), 2,
+                                 QStringLiteral("ČÁST %1").arg(part),
+                                 QStringLiteral("ČÁST %1\nOBECNÁ USTANOVENÍ").arg(part),
+                                 FormatStream().at(0).align(1).bold().bytes()));
+        }
+        if (section % 30 == 0) {
+            ++chapter;
+            units.push_back(unit(QStringLiteral("h%1").arg(chapter), 3,
+                                 QStringLiteral("HLAVA %1").arg(chapter),
+                                 QStringLiteral("HLAVA %1\nZÁKLADNÍ POJMY").arg(chapter),
+                                 FormatStream().at(0).align(1).bytes()));
+        }
+        ++section;
+        const QString sectionPath = QStringLiteral("p%1").arg(section);
+        units.push_back(unit(sectionPath, 6, QStringLiteral("§ %1").arg(section),
+                             QStringLiteral("§ %1\nPředmět úpravy").arg(section),
+                             FormatStream().at(0).align(1).bold().bytes()));
+        const int paragraphs = g.between(1, 4);
+        for (int p = 1; p <= paragraphs && int(units.size()) < levels; ++p) {
+            const QString path = sectionPath + QStringLiteral("/%1").arg(p);
+            QString text = QStringLiteral("(%1) %2 %3 %4")
+                               .arg(p)
+                               .arg(g.sentence(), g.sentence(), g.sentence());
+            FormatStream f;
+            f.at(0).align(3).op16(0xA2, 284);
+            if (section % 7 == 0) {
+                f.at(4).op(datagen::fmt::kNovel);
+                f.at(40).op(datagen::fmt::kNovelOff);
+            } else if (section % 5 == 0) {
+                f.at(4).href(1);
+                f.at(24).hrefEnd();
+            } else if (section % 11 == 0) {
+                f.at(10).op(0x09);  // a superscript character
+                f.at(11).op(0x0A);
+            }
+            if (section % 30 == 0 && p == 1) {
+                const int cells = datagen::decodedLength(text);
+                text += QStringLiteral("\nSazba\nČástka\nSplatnost\n1 %\n100 Kč\nročně");
+                f.at(cells).op(0x80).op16(0xA7, 284).op16(0xA5, 2400);
+                f.at(cells + 7).op16(0xA5, 2400);
+                f.at(cells + 15).op16(0xA5, 2400);
+                f.at(cells + 26).op(0x82).op16(0xA5, 2400);
+                f.at(cells + 31).op16(0xA5, 2400);
+                f.at(cells + 39).op16(0xA5, 2400);
+                f.at(datagen::decodedLength(text)).op(0x81);
+            }
+            units.push_back(unit(path, 7, QStringLiteral("(%1)").arg(p), text, f.bytes()));
+            const int letters = g.between(0, 3);
+            for (int l = 0; l < letters && int(units.size()) < levels; ++l) {
+                const QChar letter(u'a' + l);
+                units.push_back(unit(path + QLatin1Char('/') + letter, 8,
+                                     QStringLiteral("%1)").arg(letter),
+                                     QStringLiteral("%1) %2").arg(letter).arg(g.sentence()),
+                                     FormatStream().at(0).align(3).op16(0xA2, 567).bytes()));
+            }
+        }
+    }
+    units.resize(size_t(levels));
+    return units;
+}
+
+void generate(const QString& path, quint32 seed, int levels) {
+    tgenerator g(seed);
+    datagen::DataBuilder b(path);
+    b.addPeriodical({1, QStringLiteral("Sbírka zákonů"), QStringLiteral("Sb."), 0});
+    b.addRelease({1, datagen::dayNumber(2026, 6, 30), QStringLiteral("62"), QStringLiteral("2026"),
+                  QStringLiteral("Plná verze"), 1});
+    int small = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const int act = b.addAct({0, i, 2010, 1, 1, datagen::dayNumber(2010, 1, 1), 1, 2,
+                                  QStringLiteral("Malý zákon %1").arg(i), QString(), false});
+        const int event = b.addEvent({0, act, 0, u'A', datagen::dayNumber(2010, 2, 1)});
+        std::vector<datagen::Provision> text;
+        for (int s = 1; s <= 10; ++s)
+            text.push_back(unit(QStringLiteral("p%1").arg(s), 6, QStringLiteral("§ %1").arg(s),
+                                QStringLiteral("§ %1\n%2").arg(s).arg(g.sentence()), {}));
+        small = b.addVersion(event, text).firstLevel;
+    }
+    const int act = b.addAct({0, 500, 2020, 1, 1, datagen::dayNumber(2020, 1, 1), 1, 900,
+                              QStringLiteral("Zákon o velmi rozsáhlé úpravě"), QString(), false});
+    const int event = b.addEvent({0, act, 0, u'A', datagen::dayNumber(2020, 7, 1)});
+    const datagen::Version version = b.addVersion(event, largeAct(g, levels));
+    for (size_t i = 0; i < version.texts.size(); i += 97)
+        b.addLink({version.texts[i], 1, small, 0, 1});
+    b.finish();
+}
+
+// ---- Measurements ----
+
+struct tlargest {
+    qint32 event = 0;
+    qint32 first = 0;
+    qint32 last = 0;
+};
+
+tlargest largestVersion(db::Transaction& tr) {
+    db::Statement st(tr);
+    st.prepare(
+        QStringLiteral("select ID, HZACATEK, HKONEC from NOVELY where HKONEC>0 order by "
+                       "HKONEC-HZACATEK desc"));
+    st.execute();
+    tlargest v;
+    if (st.next()) v = {qint32(st.getInt(0)), qint32(st.getInt(1)), qint32(st.getInt(2))};
+    st.close();
+    return v;
+}
+
+// The floor: the version's rows with their blobs, fetched and thrown away.
+double floorMs(db::Transaction& tr, const tlargest& v) {
+    QElapsedTimer timer;
+    timer.start();
+    db::Statement st(tr);
+    st.prepare(QString::fromLatin1(kVersionQuery));
+    st.setInt(QStringLiteral("HZACATEK"), v.first);
+    st.setInt(QStringLiteral("HKONEC"), v.last);
+    st.execute();
+    qint64 sum = 0;
+    while (st.next()) {
+        sum += st.getInt(0) + st.getInt(1) + st.getInt(2) + st.getInt(3) + st.getInt(4) +
+               st.getString(5).size() + st.getString(6).size() + st.getInt(7) +
+               st.getString(8).size() + st.getBlob(9).size() + st.getBlob(10).size() +
+               st.getString(11).size();
+    }
+    st.close();
+    if (sum == 42) std::printf(" ");
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+QImage screenOf(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    return image;
+}
+
+viewer::tviewsettings settings() {
+    viewer::tviewsettings s;
+    s.zoom = 100;
+    s.textFont = QStringLiteral("Times New Roman");
+    s.gutter = viewer::makeGutterPictures();
+    return s;
+}
+
+// The HTML of a loaded document: one <p> per paragraph with its alignment and indent, bold and
+// italic runs, tables as tables.
+QString htmlOf(const viewer::txzonerec& zone) {
+    const viewer::tdocument& doc = zone.document;
+    QString html;
+    html.reserve(doc.textLength() * 2);
+    html += QStringLiteral("<html><body style=\"font-family:'Times New Roman'; font-size:10pt\">");
+    qint16 openTable = -1;
+    qint16 openRow = -1;
+    qint32 run = 0;
+    for (qint32 p = 1; p < doc.paragraphCount(); ++p) {
+        const viewer::tparagraph& para = doc.paragraphs[size_t(p)];
+        const qint32 end =
+            p + 1 < doc.paragraphCount() ? doc.paragraphs[size_t(p) + 1].start : doc.textLength();
+        if (para.outerTable != openTable) {
+            if (openTable >= 0) html += QStringLiteral("</td></tr></table>");
+            openTable = para.outerTable;
+            openRow = -1;
+            if (openTable >= 0) html += QStringLiteral("<table border=\"1\" cellspacing=\"0\">");
+        }
+        if (openTable >= 0 && para.outerCell != 255) {
+            if (para.outerRow != openRow) {
+                if (openRow >= 0) html += QStringLiteral("</td></tr>");
+                html += QStringLiteral("<tr><td>");
+                openRow = para.outerRow;
+            } else {
+                html += QStringLiteral("</td><td>");
+            }
+        }
+        static const char* const aligns[] = {"left", "right", "center", "justify"};
+        html += QStringLiteral("<p align=\"%1\" style=\"margin:0; text-indent:%2px\">")
+                    .arg(QLatin1String(aligns[para.align & 3]))
+                    .arg(para.indentA * 96 / 1440);
+        qint32 at = para.start;
+        while (at < end) {
+            while (run + 1 < doc.runCount() && doc.runs[size_t(run) + 1].start <= at) ++run;
+            const qint32 runEnd =
+                run + 1 < doc.runCount() ? std::min(end, doc.runs[size_t(run) + 1].start) : end;
+            QString piece = doc.text.mid(at, runEnd - at);
+            piece.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+            const viewer::trun& r = doc.runs[size_t(run)];
+            const bool bold = (r.style & viewer::kStyleBold) || r.amended;
+            if (bold) html += QStringLiteral("<b>");
+            if (r.script == viewer::kScriptSuper) html += QStringLiteral("<sup>");
+            html += piece.toHtmlEscaped();
+            if (r.script == viewer::kScriptSuper) html += QStringLiteral("</sup>");
+            if (bold) html += QStringLiteral("</b>");
+            at = runEnd;
+        }
+        html += QStringLiteral("</p>");
+    }
+    if (openTable >= 0) html += QStringLiteral("</td></tr></table>");
+    html += QStringLiteral("</body></html>");
+    return html;
+}
+
+struct tresult {
+    double repaint = 0;  // one screen painted again, laid out already
+    double open = 0;
+    double pageThrough = 0;
+    double layoutOnly = 0;
+    int pages = 0;
+    long loadKb = 0;
+    long linesKb = 0;
+};
+
+tresult measureViewer(const viewer::tviewercontext& context, const tlargest& v, int width,
+                      int height) {
+    tresult result;
+    viewer::tviewertabs tabs;
+    viewer::tloader loader(context, tabs);
+    QImage screen = screenOf(width, height);
+    const long before = residentKilobytes();
+    QElapsedTimer timer;
+    timer.start();
+    viewer::tviewer* opened = loader.openVersion(v.event, -1, viewer::kTabAct, 0, context.today);
+    if (opened == nullptr) std::exit(1);
+    viewer::ttextview view(opened->zone, viewer::tlayoutdevice::of(&screen, true), settings());
+    view.setClientSize(screen.size());
+    view.documentChanged();
+    {
+        QPainter painter(&screen);
+        view.paint(painter);
+    }
+    result.open = double(timer.nsecsElapsed()) / 1e6;
+    result.loadKb = residentKilobytes() - before;
+
+    constexpr int kRepaints = 200;
+    timer.restart();
+    for (int i = 0; i < kRepaints; ++i) {
+        QPainter painter(&screen);
+        view.paint(painter);
+    }
+    result.repaint = double(timer.nsecsElapsed()) / 1e6 / kRepaints;
+
+    timer.restart();
+    result.pages = 1;
+    while (true) {
+        const viewer::tunitref top = opened->zone.topUnit;
+        const int scrolled = opened->zone.scrollY;
+        view.scrollVertical(viewer::tvscroll::pageDown);
+        if (viewer::tlayout::sameUnit(top, opened->zone.topUnit) &&
+            scrolled == opened->zone.scrollY)
+            break;
+        QPainter painter(&screen);
+        view.paint(painter);
+        ++result.pages;
+    }
+    result.pageThrough = double(timer.nsecsElapsed()) / 1e6;
+    result.linesKb = residentKilobytes() - before - result.loadKb;
+
+    // The share of layout: every unit laid out again, nothing painted.
+    view.layout().forget();
+    timer.restart();
+    for (viewer::tunitref u = view.layout().firstUnit(); !viewer::tlayout::isNone(u);
+         u = view.layout().nextUnit(u))
+        view.layout().unitHeight(u);
+    result.layoutOnly = double(timer.nsecsElapsed()) / 1e6;
+    return result;
+}
+
+struct tdocresult {
+    double build = 0;
+    double layout = 0;
+    double paint = 0;
+    int pages = 0;
+};
+
+tdocresult measureTextDocument(const QString& html, int width, int height) {
+    tdocresult result;
+    QImage screen = screenOf(width, height);
+    QElapsedTimer timer;
+    timer.start();
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("Times New Roman"), 10));
+    document.setHtml(html);
+    result.build = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    document.setTextWidth(width);
+    const qreal total = document.size().height();
+    result.layout = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    for (qreal y = 0; y < total; y += height) {
+        QPainter painter(&screen);
+        painter.fillRect(screen.rect(), Qt::white);
+        painter.translate(0, -y);
+        document.drawContents(&painter, QRectF(0, y, width, height));
+        ++result.pages;
+    }
+    result.paint = double(timer.nsecsElapsed()) / 1e6;
+    return result;
+}
+
+QString option(const QStringList& arguments, const QString& name, const QString& fallback) {
+    for (const QString& a : arguments)
+        if (a.startsWith(name + QLatin1Char('='))) return a.mid(name.size() + 1);
+    return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    const int levels =
+        option(arguments, QStringLiteral("--levels"), QStringLiteral("40000")).toInt();
+    const quint32 seed = option(arguments, QStringLiteral("--seed"), QStringLiteral("1")).toUInt();
+    const int width = option(arguments, QStringLiteral("--width"), QStringLiteral("1000")).toInt();
+    const int height = option(arguments, QStringLiteral("--height"), QStringLiteral("700")).toInt();
+    const int runs =
+        std::max(1, option(arguments, QStringLiteral("--runs"), QStringLiteral("3")).toInt());
+    const QString folder = QDir(option(arguments, QStringLiteral("--data"),
+                                       QStringLiteral("bench-data/layout-%1").arg(levels)))
+                               .absolutePath();
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/PREDPISY.FDB");
+    if (!QFileInfo::exists(path)) {
+        std::printf("generating %d levels into %s ...\n", levels, qPrintable(folder));
+        std::fflush(stdout);
+        generate(path, seed, levels);
+    }
+
+    tstartup startup = tstartup::compute({QStringLiteral("-d=") + folder});
+    tscriptedinteraction interaction(false);
+    tinteractionscope scope(interaction);
+    list::tdatasettings dataSettings;
+    dataSettings.saveAtExit = false;
+    dataSettings.countUsage = false;
+    list::Tdata data(startup, interaction, nullptr, dataSettings);
+    if (!data.create()) {
+        std::fprintf(stderr, "%s\n", qPrintable(data.failure()));
+        return 1;
+    }
+    const tlargest v = largestVersion(data.tadata);
+    viewer::tviewercontext context;
+    context.data = &data.tadata;
+    context.registers = &list::registers();
+    context.today = data.today;
+    context.workingDate = data.today;
+
+    std::printf("act of %d levels, screen %d x %d at 96 dpi, zoom 100, %d runs (best)\n",
+                v.last - v.first + 1, width, height, runs);
+    double bestFloor = 1e99;
+    tresult best;
+    best.open = best.pageThrough = 1e99;
+    for (int r = 0; r < runs; ++r) {
+        bestFloor = std::min(bestFloor, floorMs(data.tadata, v));
+        const tresult result = measureViewer(context, v, width, height);
+        if (result.open < best.open) {
+            best.open = result.open;
+            best.repaint = result.repaint;
+        }
+        // Later runs reuse the memory the first one gave back: only its growth is the
+        // document's and the lines'.
+        if (r == 0) {
+            best.loadKb = result.loadKb;
+            best.linesKb = result.linesKb;
+        }
+        if (result.pageThrough < best.pageThrough) {
+            best.pageThrough = result.pageThrough;
+            best.layoutOnly = result.layoutOnly;
+            best.pages = result.pages;
+        }
+    }
+    std::printf("floor (rows and blobs fetched)      %9.1f ms\n", bestFloor);
+    std::printf("open to first painted screen        %9.1f ms   %.2f x floor (goal < 1.5)\n",
+                best.open, best.open / bestFloor);
+    std::printf("a screen painted again (laid out)   %9.3f ms\n", best.repaint);
+    std::printf("page through (%5d screens)         %9.1f ms   %.3f ms a screen\n", best.pages,
+                best.pageThrough, best.pageThrough / best.pages);
+    std::printf("  of which layout (every unit, no painting) %.1f ms\n", best.layoutOnly);
+    std::printf("memory: document %ld kB, lines of the whole act %ld kB\n", best.loadKb,
+                best.linesKb);
+
+    if (arguments.contains(QStringLiteral("--no-document"))) return 0;
+    // The same text in QTextDocument.
+    viewer::tviewertabs tabs;
+    viewer::tloader loader(context, tabs);
+    viewer::tviewer* opened = loader.openVersion(v.event, -1, viewer::kTabAct, 0, context.today);
+    const QString html = htmlOf(opened->zone);
+    const int textWidth = width - (4 * viewer::kGutterPictureWidth + 3) - viewer::kTextMargin;
+    tdocresult doc;
+    doc.layout = doc.paint = 1e99;
+    for (int r = 0; r < runs; ++r) {
+        const tdocresult result = measureTextDocument(html, textWidth, height);
+        doc.build = result.build;
+        if (result.layout + result.paint < doc.layout + doc.paint) {
+            doc.layout = result.layout;
+            doc.paint = result.paint;
+            doc.pages = result.pages;
+        }
+    }
+    std::printf("QTextDocument: HTML read %.1f ms, layout %.1f ms, %d screens painted %.1f ms\n",
+                doc.build, doc.layout, doc.pages, doc.paint);
+    std::printf(
+        "page through: ours %.1f ms, QTextDocument layout + paint %.1f ms: %.1f x faster "
+        "(goal >= 3)\n",
+        best.pageThrough, doc.layout + doc.paint, (doc.layout + doc.paint) / best.pageThrough);
+    std::printf("  with QTextDocument's reading of the HTML counted too: %.1f x\n",
+                (doc.build + doc.layout + doc.paint) / best.pageThrough);
+    return 0;
+}

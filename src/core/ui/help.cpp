@@ -1,0 +1,84 @@
+// Help pages and help requests.
+#include "core/ui/help.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/counters.h"
+#include "core/process.h"
+#include "core/startup.h"
+
+namespace kodex::ui {
+namespace {
+
+tdocumentopener& opener() {
+    static tdocumentopener current;
+    return current;
+}
+
+// Writes the built-in pages into folder; returns whether all were written.
+bool writeBuiltInPages(const QString& folder) {
+    if (!QDir().mkpath(folder)) return false;
+    bool ok = true;
+    QDirIterator it(QStringLiteral(":/help"), QDir::Files);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = folder + QLatin1Char('/') + QFileInfo(source).fileName();
+        QFile::remove(target);
+        ok = QFile::copy(source, target) && ok;
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return ok;
+}
+
+}  // namespace
+
+QString helpFolder(const tstartup& startup) {
+    const QString installed = startup.programFolder + QStringLiteral("/help");
+    if (QFileInfo::exists(installed + QLatin1Char('/') + QLatin1String(kHelpContentsPage)))
+        return installed;
+    if (startup.tempFolder.isEmpty()) return QString();
+    static QString written;
+    const QString folder = startup.tempFolder + QStringLiteral("/help");
+    if (written != folder) {
+        if (!writeBuiltInPages(folder)) return QString();
+        written = folder;
+    }
+    return folder;
+}
+
+QString helpPage(const QString& folder, int topic) {
+    const QString page = folder + QStringLiteral("/%1.html").arg(topic);
+    if (QFileInfo::exists(page)) return page;
+    return folder + QLatin1Char('/') + QLatin1String(kHelpContentsPage);
+}
+
+tdocumentopener setDocumentOpener(tdocumentopener newOpener) {
+    tdocumentopener previous = opener();
+    opener() = std::move(newOpener);
+    return previous;
+}
+
+bool openWithDesktop(const QString& path) {
+    if (path.trimmed().isEmpty()) return false;
+    if (opener()) return opener()(path);
+    return openDocument(path);
+}
+
+bool requestHelp(int context) {
+    if (context == 0) return false;
+    usageCounters().count(40);
+    const QString folder = helpFolder(tstartup::current());
+    return !folder.isEmpty() && openWithDesktop(helpPage(folder, context));
+}
+
+bool requestHelpContents() {
+    usageCounters().count(40);
+    const QString folder = helpFolder(tstartup::current());
+    return !folder.isEmpty() &&
+           openWithDesktop(folder + QLatin1Char('/') + QLatin1String(kHelpContentsPage));
+}
+
+}  // namespace kodex::ui

@@ -1,0 +1,178 @@
+// The command table and its rules.
+#include "list/commands.h"
+
+#include <Qt>
+#include <unordered_map>
+
+namespace kodex::list {
+namespace {
+
+tcommand command(const char* name, const QString& caption, QStringList shortcuts = {},
+                 int activity = -1, bool available = false, bool editorialOnly = false) {
+    tcommand c;
+    c.name = QString::fromLatin1(name);
+    c.caption = caption;
+    c.shortcuts = std::move(shortcuts);
+    c.activity = activity;
+    c.available = available;
+    c.editorialOnly = editorialOnly;
+    return c;
+}
+
+std::vector<tcommand> buildCommands() {
+    constexpr bool kWorks = true;
+    std::vector<tcommand> list{
+        command("aprint", QStringLiteral("Tisk"), {QStringLiteral("Ctrl+P")}, 86),
+        command("aexport", QStringLiteral("Export"), {}, 92),
+        command("aexporthromadny", QStringLiteral("Hromadný export textů"), {}, -1, false, true),
+        command("aexit", QStringLiteral("Konec"), {}, -1, kWorks),
+        command("acopy", QStringLiteral("Kopírovat"),
+                {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Ins")}),
+        command("aselectall", QStringLiteral("Vybrat vše"), {QStringLiteral("Ctrl+A")}),
+        command("aupdate", QStringLiteral("&Aktualizace"), {}, -1, false, true),
+        command("asearch", QStringLiteral("Hledání slov"), {QStringLiteral("Ctrl+F")}, 21),
+        command("asearchexpand", QStringLiteral("Zobrazit celý předpis"), {}, 36),
+        command("ahelp", QStringLiteral("Nápověda"), {QStringLiteral("F1")}, -1, kWorks),
+        command("ahelpcontent", QStringLiteral("Obsah nápovědy"), {}, -1, kWorks),
+        command("ahelpintro", QStringLiteral("Úvod"), {}, 42, kWorks),
+        command("atiptricks", QStringLiteral("Tipy a triky"), {}, -1, kWorks),
+        command("aabout", QStringLiteral("O programu ..."), {}, -1, kWorks),
+        command("apoznamka", QStringLiteral("Poznámka uživatele"), {QStringLiteral("F6")}),
+        command("apoznamky", QStringLiteral("Poznámky uživatele"), {}, 94),
+        command("afilter", QStringLiteral("Filtr"), {QStringLiteral("Ctrl+T")}, 4, kWorks),
+        command("afilterdate", QString(), {}, -1, kWorks),
+        command("aset", QStringLiteral("Oblast práva"), {QStringLiteral("Ctrl+B")}, 45, kWorks),
+        // Counted only when it opens the editor, so the handler counts it.
+        command("asetdefinition", QStringLiteral("Definovat vlastní oblast práva"), {}, -1, kWorks),
+        command("aorder", QStringLiteral("Pořadí předpisů"), {QStringLiteral("Ctrl+R")}, 83,
+                kWorks),
+        command("afind", QStringLiteral("Jdi na předpis"),
+                {QStringLiteral("Ctrl+J"), QStringLiteral("Ctrl+N")}, 78, kWorks),
+        command("afindsection", QStringLiteral("Jdi na paragraf"), {QStringLiteral("Ctrl+G")}, 106),
+        command("adigest", QStringLiteral("Periodika")),
+        command("adisplaynovels", QStringLiteral("Jak zobrazit novelizovaná místa"), {}, 93),
+        command("aoptions", QStringLiteral("Možnosti"), {}, 102),
+        command("ainfo", QStringLiteral("Zobrazit všeobecné informace"), {QStringLiteral("Ctrl+I")},
+                96),
+        command("anovely", QStringLiteral("Zobrazit novely"), {QStringLiteral("Ctrl+O")}, 98),
+        command("aprovadecky", QStringLiteral("Zobrazit prováděčky"), {QStringLiteral("Ctrl+D")},
+                100),
+        command("ahistorynews", QStringLiteral("Zobrazit poslední změny v předpisu")),
+        command("ahistorynewsall", QStringLiteral("Co je nového ve všech předpisech")),
+        command("ahistorynewsfiltered", QStringLiteral("Co je nového v odfiltrovaných předpisech")),
+        command("ahistoryprovision", QStringLiteral("Zobrazit historii ustanovení")),
+        command("areferences", QStringLiteral("Odkazy a citace")),
+        command("aimages", QStringLiteral("Prohlížení obrázků")),
+        // F11 runs it in editorial mode through the window's key handling, not as a shortcut.
+        command("astatistics", QStringLiteral("Uživatelská statistika"), {}, 85),
+        // Counted only when the user agrees to its question, so the look counts it.
+        command("akodex36", QStringLiteral("Nastavit vzhled \"Kodex verze 3.6\""), {}, -1, kWorks),
+        command("aprofilesbackup", QStringLiteral("Zálohování uživatelských dat")),
+        command("aprofilesrestore", QStringLiteral("Obnovení uživatelských dat ze zálohy")),
+        command("azalozkypanel", QStringLiteral("Zobrazit/skrýt panel záložky")),
+        command("abulletin", QStringLiteral("Bulletin"), {}, -1, kWorks),
+        command("aclose", QStringLiteral("Zavřít"), {}, -1, kWorks),
+        command("aopenhref", QStringLiteral("Otevřít")),
+        command("aopenhrefnew", QStringLiteral("Otevřít na nové stránce")),
+    };
+    // The bookmark commands: go to, set or clear, rename, each for bookmarks 0 to 9, and the
+    // four of the bookmark panel's pop-up menu. Their captions are rewritten from the bookmark
+    // slots whenever their menu opens.
+    for (const char* prefix : {"abmg", "abmt", "abmr"}) {
+        for (int digit = 0; digit <= 9; ++digit) {
+            tcommand c = command(prefix, QStringLiteral("Záložka &%1").arg(digit));
+            c.name += QString::number(digit);
+            list.push_back(c);
+        }
+    }
+    for (const char* name : {"apbmgoto", "apbmcreate", "apbmdelete", "apbmrename"})
+        list.push_back(command(name, QString()));
+    return list;
+}
+
+// Commands that act on an open act and are therefore disabled on the list tab.
+bool needsActTab(const QString& name) {
+    static const QStringList names{QStringLiteral("acopy"),
+                                   QStringLiteral("aselectall"),
+                                   QStringLiteral("afindsection"),
+                                   QStringLiteral("apoznamka"),
+                                   QStringLiteral("ahistoryprovision"),
+                                   QStringLiteral("asearchexpand"),
+                                   QStringLiteral("aimages"),
+                                   QStringLiteral("aclose")};
+    return names.contains(name);
+}
+
+}  // namespace
+
+const std::vector<tcommand>& commands() {
+    static const std::vector<tcommand> table = buildCommands();
+    return table;
+}
+
+const tcommand* findCommand(const QString& name) {
+    static const std::unordered_map<QString, size_t> index = [] {
+        std::unordered_map<QString, size_t> map;
+        for (size_t i = 0; i < commands().size(); ++i) map.emplace(commands()[i].name, i);
+        return map;
+    }();
+    const auto it = index.find(name);
+    return it == index.end() ? nullptr : &commands()[it->second];
+}
+
+bool commandEnabled(const QString& name, const tcommandcontext& c) {
+    const tcommand* command = findCommand(name);
+    if (command == nullptr || !command->available) return false;
+    if (c.listTab && needsActTab(name)) return false;
+    if (name == QLatin1String("acopy")) return c.textMode && c.selection;
+    if (name == QLatin1String("aselectall")) return c.textMode;
+    if (name == QLatin1String("afindsection")) return !c.severalActs;
+    if (name == QLatin1String("asearchexpand")) return c.severalActs && c.wordSearch;
+    if (name == QLatin1String("aimages")) return c.pictures;
+    if (name == QLatin1String("ahistoryprovision") || name == QLatin1String("ahistorynews"))
+        return c.latestChanges;
+    if (name == QLatin1String("asearch")) return c.wordSearch;
+    if (name == QLatin1String("akodex36")) return c.editorialLook;
+    if (name == QLatin1String("abulletin")) return c.bulletin;
+    return true;
+}
+
+bool zoomEnabled(const tcommandcontext& context) { return !context.listTab; }
+
+std::vector<int> keyActivities(const tkeypress& key,
+                               const std::function<bool(const QString&)>& enabled,
+                               bool actTextMode) {
+    struct tctrlkey {
+        int key;
+        const char* action;  // nullptr: counted while an act tab shows text
+        int activity;
+    };
+    static const tctrlkey ctrlKeys[] = {
+        {Qt::Key_A, "aselectall", 75},   {Qt::Key_B, "aset", 46},     {Qt::Key_C, "acopy", 38},
+        {Qt::Key_D, "aprovadecky", 101}, {Qt::Key_F, "asearch", 22},  {Qt::Key_I, "ainfo", 97},
+        {Qt::Key_J, "afind", 79},        {Qt::Key_N, "afind", 79},    {Qt::Key_O, "anovely", 99},
+        {Qt::Key_P, "aprint", 87},       {Qt::Key_R, "aorder", 84},   {Qt::Key_T, "afilter", 5},
+        {Qt::Key_Up, nullptr, 72},       {Qt::Key_Down, nullptr, 68},
+    };
+    std::vector<int> codes;
+    if (key.ctrl) {
+        for (const tctrlkey& k : ctrlKeys) {
+            if (k.key != key.key) continue;
+            if (k.action ? enabled(QString::fromLatin1(k.action)) : actTextMode)
+                codes.push_back(k.activity);
+        }
+        return codes;
+    }
+    if (key.shift || key.alt) return codes;
+    if (key.key == Qt::Key_F1) codes.push_back(41);
+    if (key.key == Qt::Key_F6 && actTextMode) codes.push_back(61);
+    return codes;
+}
+
+int helpTopic(bool listTab, bool areaEditorOpen, bool showsContents, bool severalActs) {
+    if (listTab) return areaEditorOpen ? 110 : 101;
+    if (showsContents) return 106;
+    return severalActs ? 107 : 105;
+}
+
+}  // namespace kodex::list
