@@ -321,14 +321,14 @@ QString gridCopyHtml(const QStringList& titles, const QList<QStringList>& rows) 
         "cellspacing=\"0\">");
     html += QLatin1String("<tr>");
     for (const QString& title : titles) {
-        html += QLatin1String("<th style=\"border: 1pt solid black\">") + title +
+        html += QLatin1String("<th style=\"border: 1pt solid black\">") + title.toHtmlEscaped() +
                 QLatin1String("</th>");
     }
     html += QLatin1String("</tr>");
     for (const QStringList& row : rows) {
         html += QLatin1String("<tr>");
         for (const QString& cell : row) {
-            html += QLatin1String("<td style=\"border: 1pt solid black\">") + cell +
+            html += QLatin1String("<td style=\"border: 1pt solid black\">") + cell.toHtmlEscaped() +
                     QLatin1String("</td>");
         }
         html += QLatin1String("</tr>");

@@ -137,7 +137,7 @@ QByteArray htmlFormatEnvelope(const QString& fragment);
 QString gridCopyText(const QStringList& titles, const QList<QStringList>& rows);
 
 // The HTML fragment of a grid copy: a bordered table with one header row; titles and cell texts
-// are inserted as they are, without escaping.
+// are escaped, so that a title holding "<" or "&" shows as written.
 QString gridCopyHtml(const QStringList& titles, const QList<QStringList>& rows);
 
 }  // namespace kodex

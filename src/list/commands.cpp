@@ -28,7 +28,8 @@ std::vector<tcommand> buildCommands() {
         command("aexit", QStringLiteral("Konec"), {}, -1, kWorks),
         command("acopy", QStringLiteral("Kopírovat"),
                 {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Ins")}),
-        command("aselectall", QStringLiteral("Vybrat vše"), {QStringLiteral("Ctrl+A")}),
+        command("aselectall", QStringLiteral("Vybrat vše"), {QStringLiteral("Ctrl+A")}, -1,
+                kWorks),
         command("aupdate", QStringLiteral("&Aktualizace"), {}, -1, false, true),
         command("asearch", QStringLiteral("Hledání slov"), {QStringLiteral("Ctrl+F")}, 21),
         command("asearchexpand", QStringLiteral("Zobrazit celý předpis"), {}, 36),
@@ -48,10 +49,12 @@ std::vector<tcommand> buildCommands() {
                 kWorks),
         command("afind", QStringLiteral("Jdi na předpis"),
                 {QStringLiteral("Ctrl+J"), QStringLiteral("Ctrl+N")}, 78, kWorks),
-        command("afindsection", QStringLiteral("Jdi na paragraf"), {QStringLiteral("Ctrl+G")}, 106),
+        command("afindsection", QStringLiteral("Jdi na paragraf"), {QStringLiteral("Ctrl+G")}, 106,
+                kWorks),
         command("adigest", QStringLiteral("Periodika")),
-        command("adisplaynovels", QStringLiteral("Jak zobrazit novelizovaná místa"), {}, 93),
-        command("aoptions", QStringLiteral("Možnosti"), {}, 102),
+        command("adisplaynovels", QStringLiteral("Jak zobrazit novelizovaná místa"), {}, 93,
+                kWorks),
+        command("aoptions", QStringLiteral("Možnosti"), {}, 102, kWorks),
         command("ainfo", QStringLiteral("Zobrazit všeobecné informace"), {QStringLiteral("Ctrl+I")},
                 96),
         command("anovely", QStringLiteral("Zobrazit novely"), {QStringLiteral("Ctrl+O")}, 98),
@@ -62,7 +65,7 @@ std::vector<tcommand> buildCommands() {
         command("ahistorynewsfiltered", QStringLiteral("Co je nového v odfiltrovaných předpisech")),
         command("ahistoryprovision", QStringLiteral("Zobrazit historii ustanovení")),
         command("areferences", QStringLiteral("Odkazy a citace")),
-        command("aimages", QStringLiteral("Prohlížení obrázků")),
+        command("aimages", QStringLiteral("Prohlížení obrázků"), {}, 76, kWorks),
         // F11 runs it in editorial mode through the window's key handling, not as a shortcut.
         command("astatistics", QStringLiteral("Uživatelská statistika"), {}, 85),
         // Counted only when the user agrees to its question, so the look counts it.
@@ -72,8 +75,8 @@ std::vector<tcommand> buildCommands() {
         command("azalozkypanel", QStringLiteral("Zobrazit/skrýt panel záložky")),
         command("abulletin", QStringLiteral("Bulletin"), {}, -1, kWorks),
         command("aclose", QStringLiteral("Zavřít"), {}, -1, kWorks),
-        command("aopenhref", QStringLiteral("Otevřít")),
-        command("aopenhrefnew", QStringLiteral("Otevřít na nové stránce")),
+        command("aopenhref", QStringLiteral("Otevřít"), {}, -1, kWorks),
+        command("aopenhrefnew", QStringLiteral("Otevřít na nové stránce"), {}, -1, kWorks),
     };
     // The bookmark commands: go to, set or clear, rename, each for bookmarks 0 to 9, and the
     // four of the bookmark panel's pop-up menu. Their captions are rewritten from the bookmark
@@ -99,7 +102,9 @@ bool needsActTab(const QString& name) {
                                    QStringLiteral("ahistoryprovision"),
                                    QStringLiteral("asearchexpand"),
                                    QStringLiteral("aimages"),
-                                   QStringLiteral("aclose")};
+                                   QStringLiteral("aclose"),
+                                   QStringLiteral("aopenhref"),
+                                   QStringLiteral("aopenhrefnew")};
     return names.contains(name);
 }
 
@@ -126,6 +131,8 @@ bool commandEnabled(const QString& name, const tcommandcontext& c) {
     if (c.listTab && needsActTab(name)) return false;
     if (name == QLatin1String("acopy")) return c.textMode && c.selection;
     if (name == QLatin1String("aselectall")) return c.textMode;
+    if (name == QLatin1String("aopenhref") || name == QLatin1String("aopenhrefnew"))
+        return c.textMode && c.link;
     if (name == QLatin1String("afindsection")) return !c.severalActs;
     if (name == QLatin1String("asearchexpand")) return c.severalActs && c.wordSearch;
     if (name == QLatin1String("aimages")) return c.pictures;

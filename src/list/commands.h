@@ -37,6 +37,7 @@ struct tcommandcontext {
     bool selection = false;    // act tab: the viewer has a selection
     bool severalActs = false;  // act tab: a view of several acts (search hits)
     bool pictures = false;     // act tab: the act contains pictures
+    bool link = false;         // act tab: a link stands at the viewer's caret
     // Found by the data module while it was created.
     bool wordSearch = false;     // the word index has rows
     bool editorialLook = false;  // the publisher's "Redakční sada" exists

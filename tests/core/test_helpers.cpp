@@ -276,6 +276,7 @@ TEST(HtmlFormat, OffsetsAreByteOffsetsOfTheUtf8Document) {
     EXPECT_EQ(endHtml, document.size());
 }
 
+// The HTML table carries the texts as shown: markup characters in a title are escaped.
 TEST(GridCopy, PlainTextAndHtmlTable) {
     const QStringList titles = {QStringLiteral("Číslo"), QStringLiteral("Název")};
     const QList<QStringList> rows = {{QStringLiteral("89/2012"), QStringLiteral("<zákon>")},
@@ -289,7 +290,7 @@ TEST(GridCopy, PlainTextAndHtmlTable) {
                              "cellpadding=\"2\" cellspacing=\"0\"><tr>") +
                   th + QStringLiteral("Číslo</th>") + th + QStringLiteral("Název</th></tr><tr>") +
                   td + QStringLiteral("89/2012</td>") + td +
-                  QStringLiteral("<zákon></td></tr><tr>") + td + QStringLiteral("1/1993</td>") +
+                  QStringLiteral("&lt;zákon&gt;</td></tr><tr>") + td + QStringLiteral("1/1993</td>") +
                   td + QStringLiteral("</td></tr></table>"));
     EXPECT_EQ(gridCopyText({}, {}), QStringLiteral("\r\n"));
 }

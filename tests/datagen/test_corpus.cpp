@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <map>
+#include <ostream>
+#include <string>
 
 #include "datagen/corpusbuild.h"
 #include "datagen/schema.h"
@@ -413,6 +415,12 @@ struct BadCorpus {
     const char16_t* message;
 };
 
+// Test listings show the case by the place it spoils.
+void PrintTo(const BadCorpus& c, std::ostream* os) {
+    *os << QString::fromUtf16(c.file).toStdString() << " at "
+        << QString::fromUtf16(c.at).toStdString();
+}
+
 const BadCorpus kBadCorpora[] = {
     {u"acts/zakon.txt", u"@§ 2\n", u"@paragraf 2\n", u"@paragraf", u"Neznámý příkaz @paragraf"},
     {u"acts/novela.txt", u"{odkaz 1/2000 Sb. §2 podezřelý}", u"{odkaz 9/2000 Sb. §2 podezřelý}",
@@ -491,6 +499,10 @@ TEST_P(BadCorpusTest, StopsAtTheLineAndLeavesTheOldDatabase) {
     EXPECT_EQ(old.readAll(), QByteArray("old"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, BadCorpusTest, ::testing::ValuesIn(kBadCorpora));
+// Cases are named by their position so that a failure names the corpus error it concerns.
+INSTANTIATE_TEST_SUITE_P(Corpus, BadCorpusTest, ::testing::ValuesIn(kBadCorpora),
+                         [](const ::testing::TestParamInfo<BadCorpus>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 }  // namespace

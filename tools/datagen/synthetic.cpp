@@ -423,7 +423,7 @@ struct Citations {
         l.phrase = phrase;
         l.target = target;
         l.direction = rnd.percent(85) ? 0 : rnd.between(1, 2);
-        l.kind = rnd.percent(5) ? 4 : 0;
+        l.kind = rnd.percent(5) ? 4 : 1;  // another act: never an internal link
         return l;
     }
 };

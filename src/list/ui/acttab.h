@@ -25,6 +25,8 @@ class tacttab {
     virtual QString provisionPathLabel() const { return QString(); }
     // The current act's identifier, 0 when none.
     virtual qint32 currentAct() const { return 0; }
+    // A link stands at the viewer's caret ("Otevřít" and "Otevřít na nové stránce").
+    virtual bool linkAtCaret() const { return false; }
 };
 
 }  // namespace kodex::list::ui

@@ -116,8 +116,16 @@ Tfkodex::Tfkodex(const tstartup& startup, QWidget* parent)
             [] { kodex::ui::requestHelpContents(); });
     connect(action(QStringLiteral("aabout")), &QAction::triggered, this, &Tfkodex::showAbout);
     connect(action(QStringLiteral("abulletin")), &QAction::triggered, this, &Tfkodex::openBulletin);
-    connect(action(QStringLiteral("aclose")), &QAction::triggered, this,
-            [this] { freeActTab(tabs_->currentWidget()); });
+    connect(action(QStringLiteral("aclose")), &QAction::triggered, this, [this] {
+        // Closing by the action brings back the window the tab came from, as every closing
+        // of a tab does.
+        const tacttab* tab = activeActTab();
+        const int reopen = tab != nullptr ? tab->reopenMessage() : 0;
+        freeActTab(tabs_->currentWidget());
+        if (reopen != 0)
+            QCoreApplication::postEvent(this,
+                                        new tkodexevent(static_cast<tkodexmessage>(reopen)));
+    });
 
     // The caption of the bulletin action names the bulletin; the action needs the file.
     context_.bulletin = QFileInfo::exists(startup_.bulletinFile);
@@ -241,6 +249,7 @@ void Tfkodex::tabChanged() {
     context_.selection = tab && tab->hasSelection();
     context_.severalActs = tab && tab->severalActs();
     context_.pictures = tab && tab->hasPictures();
+    context_.link = tab && tab->linkAtCaret();
     refreshActions();
     if (list) {
         setWindowTitle(listCaption());

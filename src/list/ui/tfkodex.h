@@ -77,6 +77,8 @@ class Tfkodex : public QMainWindow {
     tareapanel* areaPanel();
     QTabWidget* tabs() const { return tabs_; }
     QComboBox* zoomBox() const { return zoom_; }
+    // The editorial mode of the start-up values the window was made with.
+    bool editorial() const { return startup_.editorial; }
     const tkodexmenus& menus() const { return menus_; }
     const tcommandcontext& commandContext() const { return context_; }
     // "Kodex <version><category>" shown while the list tab is active.

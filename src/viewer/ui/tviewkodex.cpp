@@ -1,6 +1,7 @@
 // The viewer of an act tab.
 #include "viewer/ui/tviewkodex.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,8 +10,13 @@
 #include <cmath>
 
 #include "core/config.h"
+#include "core/interaction.h"
+#include "core/startup.h"
+#include "core/tempfiles.h"
 #include "core/ui/icons.h"
 #include "db/firebird.h"
+#include "viewer/amended.h"
+#include "viewer/attachedfile.h"
 #include "viewer/gutterpictures.h"
 #include "viewer/labels.h"
 #include "viewer/links.h"
@@ -37,6 +43,18 @@ constexpr int kUsageLessDetail = 52;
 constexpr int kUsageLessDetailKey = 53;
 constexpr int kUsageMoreDetail = 54;
 constexpr int kUsageMoreDetailKey = 55;
+// Usage events of the jumps and commands.
+constexpr int kUsageReferences = 2;
+constexpr int kUsageNote = 62;
+constexpr int kUsageNextAmended = 66;
+constexpr int kUsageNextParagraph = 67;
+constexpr int kUsageNextHit = 69;
+constexpr int kUsagePreviousAmended = 70;
+constexpr int kUsagePreviousParagraph = 71;
+constexpr int kUsagePreviousHit = 73;
+constexpr int kUsageSelectAll = 74;
+
+const QString kNoteHintHead = QStringLiteral("--- Poznámka ---\r\n");
 
 // The toolbar's buttons left to right: object name, hint, picture.
 struct tbuttonspec {
@@ -146,9 +164,22 @@ tviewkodex::tviewkodex(quint8 kind, quint8 subKind, const tviewerservices& servi
     layout->addWidget(toc_, 1);
     layout->addWidget(status);
 
-    connect(text_, &twintext::caretMoved, this, [this] { updateStatus(); });
+    connect(text_, &twintext::caretMoved, this, [this] {
+        updateStatus();
+        // "Otevřít" follows the link at the caret.
+        const bool link = targetAtCaret().isLink();
+        if (link != linkAtCaret_) {
+            linkAtCaret_ = link;
+            Q_EMIT stateChanged();
+        }
+    });
     connect(text_, &twintext::selectionPresenceChanged, this, &tviewkodex::stateChanged);
     connect(text_, &twintext::keyForViewer, this, &tviewkodex::textKey);
+    connect(text_, &twintext::textClicked, this, &tviewkodex::textClicked);
+    connect(text_, &twintext::gutterClicked, this, &tviewkodex::gutterClicked);
+    connect(text_, &twintext::contextRequested, this, &tviewkodex::textContext);
+    text_->setPointerInfo([this](const QPoint& point) { return pointerInfo(point); });
+    text_->view().setMarks([this](qint32 provision) { return marksOf(provision); });
     connect(toc_, &ttocgrid::rowActivated, this, [this](int row, bool byKey) {
         if (byKey)
             tocRowActivated(row);
@@ -197,11 +228,10 @@ void tviewkodex::buildToolbar() {
         if (tocShown())
             hideToc();
         else
-            Q_EMIT navigate(tnavigation::back);
+            escape();
     });
     const auto request = [this](tbutton button, tnavigation what) {
-        connect(buttons_[button], &QToolButton::clicked, this,
-                [this, what] { Q_EMIT navigate(what); });
+        connect(buttons_[button], &QToolButton::clicked, this, [this, what] { perform(what); });
     };
     request(kForward, tnavigation::forward);
     request(kParagraphPrevious, tnavigation::previousParagraph);
@@ -257,7 +287,23 @@ tlayouthooks tviewkodex::layoutHooks() {
     return hooks;
 }
 
-tprovisionmarks tviewkodex::marksOf(qint32 provision) { return text_->view().marksOf(provision); }
+tprovisionmarks tviewkodex::marksOf(qint32 provision) {
+    tprovisionmarks marks;
+    txzonerec& zone = viewer_.zone;
+    if (provision < 0 || provision >= qint32(zone.provisions.size())) return marks;
+    computeReferenceMarks(zone, provision);
+    tprovision& p = zone.provisions[size_t(provision)];
+    marks.referred = p.isReferred != 0;
+    marks.caseReferred = p.isCaseReferred != 0;
+    if (userMarks_) userMarks_(p, marks);
+    return marks;
+}
+
+void tviewkodex::setUserMarks(tusermarks marks) {
+    userMarks_ = std::move(marks);
+    text_->viewport()->update();
+    toc_->viewport()->update();
+}
 
 // ---- The document ----
 
@@ -382,33 +428,32 @@ void tviewkodex::textKey(int key, Qt::KeyboardModifiers modifiers) {
             showToc(true);
             return;
         case Qt::Key_Escape:
+            escape();
+            return;
         case Qt::Key_Back:
-            if (viewer_.history.canBack())
-                Q_EMIT navigate(tnavigation::back);
-            else if (key == Qt::Key_Escape)
-                Q_EMIT closeRequested();
+            back();
             return;
         case Qt::Key_Forward:
-            Q_EMIT navigate(tnavigation::forward);
+            forward();
             return;
         case Qt::Key_Tab:
-            Q_EMIT navigate(tnavigation::nextHit);
+            perform(tnavigation::nextHit);
             return;
         case Qt::Key_Backtab:
-            Q_EMIT navigate(tnavigation::previousHit);
+            perform(tnavigation::previousHit);
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            Q_EMIT navigate(tnavigation::followLink);
+            perform(tnavigation::followLink);
             return;
         case Qt::Key_F12:
-            Q_EMIT navigate(tnavigation::provisionInfo);
+            if (tstartup::current().editorial) perform(tnavigation::provisionInfo);
             return;
         case Qt::Key_Up:
-            if (ctrl) Q_EMIT navigate(tnavigation::previousParagraphKey);
+            if (ctrl) perform(tnavigation::previousParagraphKey);
             return;
         case Qt::Key_Down:
-            if (ctrl) Q_EMIT navigate(tnavigation::nextParagraphKey);
+            if (ctrl) perform(tnavigation::nextParagraphKey);
             return;
         default:
             return;
@@ -424,6 +469,272 @@ void tviewkodex::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// ---- Navigation ----
+
+void tviewkodex::perform(tnavigation request) {
+    switch (request) {
+        case tnavigation::back:
+            back();
+            return;
+        case tnavigation::forward:
+            forward();
+            return;
+        case tnavigation::escape:
+            escape();
+            return;
+        case tnavigation::previousParagraph:
+        case tnavigation::previousParagraphKey:
+            paragraphJump(false);
+            return;
+        case tnavigation::nextParagraph:
+        case tnavigation::nextParagraphKey:
+            paragraphJump(true);
+            return;
+        case tnavigation::previousAmended:
+            amendedJump(false);
+            return;
+        case tnavigation::nextAmended:
+            amendedJump(true);
+            return;
+        case tnavigation::previousHit:
+            hitJump(false);
+            return;
+        case tnavigation::nextHit:
+            hitJump(true);
+            return;
+        case tnavigation::followLink:
+            openTargetAtCaret(false);
+            return;
+        case tnavigation::provisionInfo:
+            Q_EMIT navigate(request);
+            return;
+    }
+}
+
+void tviewkodex::afterSwap() {
+    viewer_.tabCaption = viewer_.zone.caption;
+    hintProvision_ = hintLink_ = -1;
+    Q_EMIT tabCaptionChanged(viewer_.tabCaption);
+    stateExchanged();
+}
+
+bool tviewkodex::back() {
+    if (!viewer_.history.back(viewer_.zone)) return false;
+    afterSwap();
+    return true;
+}
+
+bool tviewkodex::forward() {
+    if (tocShown() || !viewer_.history.forward(viewer_.zone)) return false;
+    afterSwap();
+    return true;
+}
+
+void tviewkodex::escape() {
+    if (viewer_.history.canBack())
+        back();
+    else
+        Q_EMIT closeRequested();
+}
+
+void tviewkodex::jumpTo(qint32 position) {
+    if (position < 0) return;
+    text_->setCaretPosition(position, true);
+    updateStatus();
+}
+
+void tviewkodex::paragraphJump(bool forward) {
+    if (tocShown()) return;
+    services_.context.count(forward ? kUsageNextParagraph : kUsagePreviousParagraph);
+    jumpTo(viewer::paragraphJump(viewer_.zone, text_->caretPosition(), forward));
+}
+
+void tviewkodex::amendedJump(bool forward) {
+    if (tocShown()) return;
+    services_.context.count(forward ? kUsageNextAmended : kUsagePreviousAmended);
+    txzonerec& zone = viewer_.zone;
+    const qint32 caret = text_->caretPosition();
+    const qint32 target = forward ? nextAmendedPlace(zone.document, caret)
+                                  : previousAmendedPlace(zone.document, caret);
+    if (target < 0)
+        currentInteraction().information(kNoFurtherAmended);
+    else
+        jumpTo(target);
+    // The hint is about the place now at the caret: whether its amended text is drawn bold.
+    const qint32 provision = zone.provisionAt(text_->caretPosition());
+    const qint32 validFrom =
+        provision >= 0 ? zone.provisions[size_t(provision)].validFrom : zone.date;
+    if (zone.warnNotBold && !tnovelsrule::fromOptions().bold(zone.date, validFrom)) {
+        zone.warnNotBold = false;
+        currentInteraction().information(kAmendedNotBold);
+    }
+}
+
+void tviewkodex::hitJump(bool forward) {
+    if (tocShown()) return;
+    services_.context.count(forward ? kUsageNextHit : kUsagePreviousHit);
+    if (!forward) viewer_.zone.selectionAnchor = -1;
+    const qint32 caret = text_->caretPosition();
+    jumpTo(forward ? nextHit(viewer_.zone, caret) : previousHit(viewer_.zone, caret));
+}
+
+ttarget tviewkodex::targetAt(qint32 position) {
+    ttarget target = viewer::targetAt(viewer_.zone, position);
+    if (target.run > 0 && viewer_.zone.document.runs[size_t(target.run)].linkSuspect != 0) {
+        // A suspect link not drawn yet is checked now, as drawing would.
+        text_->view().layout().fontOf(target.run);
+        target = viewer::targetAt(viewer_.zone, position);
+    }
+    return target;
+}
+
+ttarget tviewkodex::targetAtCaret() { return targetAt(text_->caretPosition()); }
+
+bool tviewkodex::openTargetAt(qint32 position, bool newTab) {
+    const ttarget target = targetAt(position);
+    const tviewercontext& context = services_.context;
+    if (context.data == nullptr || context.registers == nullptr) return false;
+    try {
+        if (target.isLink()) {
+            if (services_.host == nullptr) return false;
+            tloader loader(context, *services_.host);
+            const bool resolved =
+                followLink(loader, viewer_, target.provision, target.linkNo, target.exact, newTab);
+            if (!resolved) text_->viewport()->update();
+            return resolved;
+        }
+        if (target.isFile())
+            return openAttachedFile(*context.data, target.fileId, tstartup::current().workFolder,
+                                    tempFiles());
+    } catch (const db::Error& e) {
+        currentInteraction().error(e.message());
+    }
+    return false;
+}
+
+void tviewkodex::selectAll() {
+    if (tocShown()) return;
+    services_.context.count(kUsageSelectAll);
+    text_->selectAll();
+}
+
+void tviewkodex::textClicked(qint32 position, Qt::KeyboardModifiers modifiers) {
+    openTargetAt(position, modifiers & Qt::ShiftModifier);
+}
+
+void tviewkodex::textContext(qint32 position, const QPoint& global) {
+    Q_EMIT contextMenuRequested(global, targetAt(position).isLink());
+}
+
+qint32 tviewkodex::gutterMarkAt(const QPoint& point, int& slot, tprovisionmarks& marks) {
+    ttextview& view = text_->view();
+    const txzonerec& zone = viewer_.zone;
+    const int width = view.renderer().gutterPictures().width;
+    if (width <= 0 || view.zoneAt(point.x()) != twindowzone::gutter) return -1;
+    for (const tscrbuf& strip : view.strips()) {
+        if (tlayout::isRow(strip.unit) || strip.unit.line.line != 0) continue;
+        const int top = strip.y - zone.scrollY;
+        if (point.y() < top || point.y() >= top + width) continue;
+        const tparagraph& paragraph = zone.document.paragraphs[size_t(strip.unit.line.paragraph)];
+        const qint32 provision = paragraph.provision;
+        if (provision < 0 || provision >= qint32(zone.provisions.size()) ||
+            zone.provisions[size_t(provision)].start != paragraph.start)
+            return -1;
+        marks = marksOf(provision);
+        slot = point.x() / width;
+        return provision;
+    }
+    return -1;
+}
+
+tpointerinfo tviewkodex::pointerInfo(const QPoint& point) {
+    tpointerinfo info;
+    ttextview& view = text_->view();
+    if (view.zoneAt(point.x()) == twindowzone::gutter) {
+        int slot = -1;
+        tprovisionmarks marks;
+        const qint32 provision = gutterMarkAt(point, slot, marks);
+        if (provision < 0) return info;
+        const tprovision& p = viewer_.zone.provisions[size_t(provision)];
+        const trenderer::tslots slots = trenderer::markSlots(marks);
+        if (slot == slots.bookmark) {
+            info.hint = QStringLiteral("Záložka %1").arg(marks.bookmark);
+        } else if (slot == slots.note) {
+            info.cursor = Qt::PointingHandCursor;
+            info.hint = kNoteHintHead + p.noteText;
+        } else if (slot == slots.references) {
+            info.cursor = Qt::PointingHandCursor;
+            info.hint = p.refHint;
+        } else if (slot == slots.caseLaw) {
+            info.cursor = Qt::PointingHandCursor;
+            info.hint = p.caseHint;
+        }
+        return info;
+    }
+    if (view.zoneAt(point.x()) != twindowzone::text) return info;
+    const qint32 position = view.positionAt(point);
+    if (position < 0) return info;
+    const ttarget target = targetAt(position);
+    if (target.isLink()) {
+        info.cursor = Qt::PointingHandCursor;
+        if (target.provision != hintProvision_ || target.linkNo != hintLink_) {
+            hintProvision_ = target.provision;
+            hintLink_ = target.linkNo;
+            hintText_.clear();
+            const tviewercontext& context = services_.context;
+            if (context.data != nullptr && context.registers != nullptr) {
+                try {
+                    hintText_ = linkHint(context, viewer_.zone, target.provision, target.linkNo,
+                                         target.exact);
+                } catch (const db::Error&) {
+                    // A hint that cannot be read is not shown; following the link will tell.
+                }
+            }
+        }
+        info.hint = hintText_;
+    } else if (target.isFile()) {
+        info.cursor = Qt::PointingHandCursor;
+    }
+    return info;
+}
+
+void tviewkodex::gutterClicked(const QPoint& point) {
+    int slot = -1;
+    tprovisionmarks marks;
+    const qint32 provision = gutterMarkAt(point, slot, marks);
+    if (provision < 0) return;
+    const trenderer::tslots slots = trenderer::markSlots(marks);
+    if (slot == slots.note) {
+        services_.context.count(kUsageNote);
+        Q_EMIT noteRequested(provision);
+    } else if (slot == slots.references) {
+        postReferences(provision, kReferencesOrdinary);
+    } else if (slot == slots.caseLaw) {
+        postReferences(provision, kReferencesCaseLaw);
+    }
+}
+
+void tviewkodex::postReferences(qint32 provision, int which) {
+    QCoreApplication::postEvent(this, new treferencesevent(provision, which));
+}
+
+bool tviewkodex::event(QEvent* event) {
+    if (event->type() != kReferencesMessage) return QWidget::event(event);
+    const auto* message = static_cast<treferencesevent*>(event);
+    const txzonerec& zone = viewer_.zone;
+    const qint32 provision = message->provision();
+    if (provision < 0 || provision >= qint32(zone.provisions.size())) return true;
+    const qint32 level = zone.provisions[size_t(provision)].idh;
+    const bool caseLaw = message->which() == kReferencesCaseLaw;
+    const bool referred = message->which() == kReferencesOrdinary ? zone.referred.contains(level)
+                          : caseLaw ? zone.caseReferred.contains(level)
+                                    : false;
+    if (!referred) return true;
+    services_.context.count(kUsageReferences);
+    Q_EMIT referencesRequested(provision, caseLaw);
+    return true;
 }
 
 // ---- Toolbar and status ----

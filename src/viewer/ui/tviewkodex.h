@@ -3,11 +3,14 @@
 // shown, and the status bar. It holds the engine's viewer (the document state and its
 // history) and keeps the window pieces in step with it.
 //
-// The buttons' enabled states follow the document and what is shown. What the paragraph,
-// amended-place, hit and history buttons do is asked of the owner through navigate(), as are
-// the keys of the text that lead elsewhere (links, hits).
+// The buttons' enabled states follow the document and what is shown. The viewer does the work
+// of its buttons and keys itself (history, paragraph, amended-place and hit jumps, links and
+// attached files, the gutter marks); what belongs to windows of other parts (the provision
+// information, the references list, the note editor, the main window's context menu) it asks
+// for with a signal.
 #pragma once
 
+#include <QEvent>
 #include <QFrame>
 #include <QWidget>
 #include <array>
@@ -16,7 +19,9 @@
 #include "viewer/context.h"
 #include "viewer/layout.h"
 #include "viewer/loader.h"
+#include "viewer/navigation.h"
 #include "viewer/renderer.h"
+#include "viewer/ui/twintext.h"
 
 class QLabel;
 class QToolButton;
@@ -27,10 +32,36 @@ class ttocgrid;
 class twintext;
 
 // What a viewer needs from the program: the engine's context (data database, registers,
-// dates) for pictures and links, and the usage counting.
+// dates) for pictures and links, and the usage counting; the tab host that opens the targets
+// of links (none: links are not followed).
 struct tviewerservices {
     tviewercontext context;
+    tviewerhost* host = nullptr;
 };
+
+// Message 1571, posted by a viewer to itself: open the references of a provision.
+constexpr QEvent::Type kReferencesMessage = static_cast<QEvent::Type>(1571);
+// Its second parameter: ordinary references or case law.
+constexpr int kReferencesOrdinary = 11;
+constexpr int kReferencesCaseLaw = 12;
+
+// The message 1571 as an event: the provision (index into the viewer's records) and 11 or 12.
+class treferencesevent : public QEvent {
+  public:
+    treferencesevent(qint32 provision, int which)
+        : QEvent(kReferencesMessage), provision_(provision), which_(which) {}
+    qint32 provision() const { return provision_; }
+    int which() const { return which_; }
+
+  private:
+    qint32 provision_;
+    int which_;
+};
+
+// The marks of the user's own data (bookmark number and note with its text) for a provision;
+// the bookmark and note parts set it. Given the record (whose cache fields it may use) and the
+// marks computed so far (the reference marks), it fills bookmark and note.
+using tusermarks = std::function<void(tprovision& provision, tprovisionmarks& marks)>;
 
 // The requests of buttons and keys whose work lies outside the viewer's window pieces.
 enum class tnavigation {
@@ -45,7 +76,8 @@ enum class tnavigation {
     followLink,            // Enter at the caret
     nextParagraphKey,      // Ctrl+Down
     previousParagraphKey,  // Ctrl+Up
-    provisionInfo,         // F12
+    provisionInfo,         // F12 (in editorial mode)
+    escape,                // Esc: back, or close the tab without history
 };
 
 class tviewkodex : public QWidget {
@@ -96,6 +128,39 @@ class tviewkodex : public QWidget {
     QString statusHelp() const;
     bool hasSelection() const;
 
+    // ---- Navigation ----
+
+    // Does what a button or key asks; provisionInfo is passed on through navigate().
+    void perform(tnavigation request);
+    // Back and forward through the history; false when there is no such state.
+    bool back();
+    bool forward();
+    // Back when there is a state behind, else the tab asks to be closed.
+    void escape();
+    // The link or attached-file reference at position (a suspect link checked first).
+    ttarget targetAt(qint32 position);
+    ttarget targetAtCaret();
+    // Whether a link stands at the caret (as last reported through stateChanged).
+    bool linkAtCaret() const { return linkAtCaret_; }
+    // Follows the link at position (in a new tab with newTab) or opens the attached file
+    // there; returns whether a link was resolved or a file opened. A link that cannot be
+    // resolved changes nothing but the repaint. Database errors reach the error box.
+    bool openTargetAt(qint32 position, bool newTab);
+    bool openTargetAtCaret(bool newTab) { return openTargetAt(text_->caretPosition(), newTab); }
+    // Selects the whole text (usage event 74), the caret after the last character.
+    void selectAll();
+    // The cursor and hint over a point of the text window.
+    tpointerinfo pointerInfo(const QPoint& point);
+    // The left button went up over the gutter at point of the text window.
+    void gutterClicked(const QPoint& point);
+    // Posts message 1571 for provision with kReferencesOrdinary or kReferencesCaseLaw.
+    void postReferences(qint32 provision, int which);
+    // The bookmark and note marks; unset, only the reference marks are shown.
+    void setUserMarks(tusermarks marks);
+    // The gutter marks of a provision, computed on first need (the reference hints cached in
+    // its record).
+    tprovisionmarks marksOf(qint32 provision);
+
   Q_SIGNALS:
     // The caption of the main window changes.
     void captionChanged(const QString& caption);
@@ -103,10 +168,22 @@ class tviewkodex : public QWidget {
     void stateChanged();
     // The close button, or Esc without history: the tab asks to be freed.
     void closeRequested();
+    // Requests for other parts' windows (provisionInfo: F12 in editorial mode).
     void navigate(tnavigation request);
+    // The tab's caption changes (history).
+    void tabCaptionChanged(const QString& caption);
+    // Right button up in the text: the main window enables "Otevřít" and "Otevřít na nové
+    // stránce" when link is set and opens its context menu at global.
+    void contextMenuRequested(const QPoint& global, bool link);
+    // Message 1571 was accepted: the references (caseLaw: from case law) of a provision; the
+    // citations dialog opens them.
+    void referencesRequested(qint32 provision, bool caseLaw);
+    // The note mark of a provision was clicked: its note editor opens.
+    void noteRequested(qint32 provision);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void buildToolbar();
@@ -114,7 +191,16 @@ class tviewkodex : public QWidget {
     void showTocPanel();
     void tocRowActivated(int row);
     tlayouthooks layoutHooks();
-    tprovisionmarks marksOf(qint32 provision);
+    void afterSwap();
+    void jumpTo(qint32 position);
+    void amendedJump(bool forward);
+    void hitJump(bool forward);
+    void paragraphJump(bool forward);
+    void textClicked(qint32 position, Qt::KeyboardModifiers modifiers);
+    void textContext(qint32 position, const QPoint& global);
+    // The provision whose marks stand beside the gutter point, and the slot the point is in;
+    // provision -1 when none.
+    qint32 gutterMarkAt(const QPoint& point, int& slot, tprovisionmarks& marks);
 
     tviewer viewer_;
     tviewerservices services_;
@@ -127,6 +213,12 @@ class tviewkodex : public QWidget {
     QLabel* statusPosition_ = nullptr;
     QLabel* statusHelp_ = nullptr;
     QString caption_;
+    tusermarks userMarks_;
+    // The last link hint asked of the database, kept while the pointer stays on the link.
+    qint32 hintProvision_ = -1;
+    qint32 hintLink_ = -1;
+    QString hintText_;
+    bool linkAtCaret_ = false;
 };
 
 }  // namespace kodex::viewer::ui

@@ -31,6 +31,12 @@ void tviewtabsheet::attach(tviewkodex* viewer) {
     connect(viewer_, &tviewkodex::stateChanged, this, &tviewtabsheet::stateChanged);
     connect(viewer_, &tviewkodex::closeRequested, this, &tviewtabsheet::closeTab);
     connect(viewer_, &tviewkodex::navigate, this, &tviewtabsheet::navigate);
+    connect(viewer_, &tviewkodex::tabCaptionChanged, this, &tviewtabsheet::tabCaptionChanged);
+    connect(viewer_, &tviewkodex::contextMenuRequested, this,
+            &tviewtabsheet::contextMenuRequested);
+    connect(viewer_, &tviewkodex::referencesRequested, this,
+            &tviewtabsheet::referencesRequested);
+    connect(viewer_, &tviewkodex::noteRequested, this, &tviewtabsheet::noteRequested);
 }
 
 tviewkodex* tviewtabsheet::renewViewer() {
@@ -60,6 +66,8 @@ void tviewtabsheet::closeTab() {
         QCoreApplication::postEvent(
             target, new list::ui::tkodexevent(static_cast<list::ui::tkodexmessage>(reopen)));
 }
+
+bool tviewtabsheet::linkAtCaret() const { return textMode() && viewer_->linkAtCaret(); }
 
 bool tviewtabsheet::textMode() const { return !viewer_->tocShown(); }
 

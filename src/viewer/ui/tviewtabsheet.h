@@ -46,12 +46,18 @@ class tviewtabsheet : public QWidget, public list::ui::tacttab {
     int reopenMessage() const override;
     QString provisionPathLabel() const override;
     qint32 currentAct() const override;
+    bool linkAtCaret() const override;
 
   Q_SIGNALS:
     // The viewer's caption, state or document changed; the main window follows.
     void captionChanged(const QString& caption);
     void stateChanged();
     void navigate(tnavigation request);
+    // The viewer's signals of the same names, from whichever viewer the page holds now.
+    void tabCaptionChanged(const QString& caption);
+    void contextMenuRequested(const QPoint& global, bool link);
+    void referencesRequested(qint32 provision, bool caseLaw);
+    void noteRequested(qint32 provision);
 
   private:
     void attach(tviewkodex* viewer);

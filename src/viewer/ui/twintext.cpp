@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace kodex::viewer::ui {
@@ -29,6 +30,7 @@ twintext::twintext(txzonerec& zone, const tviewsettings& settings, tlayouthooks 
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     viewport()->setAutoFillBackground(false);
     viewport()->setCursor(Qt::ArrowCursor);
+    viewport()->setMouseTracking(true);
     view_ = std::make_unique<ttextview>(zone, tlayoutdevice::of(viewport(), true), settings,
                                         std::move(hooks));
     verticalScrollBar()->setRange(kVerticalMinimum, kVerticalMaximum);
@@ -318,22 +320,50 @@ void twintext::pageWithCaret(tvscroll request) {
     afterScroll();
 }
 
+void twintext::caretToVisibleEdge(bool top, bool keepAnchor) {
+    const std::vector<tscrbuf>& strips = view_->strips();
+    if (strips.empty()) return;
+    // The first fully visible strip is the second one when the first is cut at the top.
+    int index = top ? (zone().scrollY > 0 && strips.size() > 1 ? 1 : 0)
+                    : view_->lastFullyVisibleStrip();
+    if (index < 0) index = 0;
+    const tscrbuf& strip = strips[size_t(index)];
+    const int stripTop = strip.y - zone().scrollY;
+    const int y = top ? stripTop : stripTop + strip.height - 1;
+    const QRect caret = view_->caretRect();
+    std::optional<tvisibleline> visible = view_->visibleLine(zone().caretLine);
+    const int x = !caret.isEmpty()  ? caret.left()
+                  : visible.has_value() ? visible->left + zone().caretX
+                                        : view_->gutterWidth();
+    const qint32 position =
+        view_->positionAt(QPoint(std::max(x, view_->gutterWidth()),
+                                 std::clamp(y, 0, std::max(0, viewport()->height() - 1))));
+    if (position >= 0) moveCaretTo(position, false, keepAnchor);
+}
+
 // ---- Mouse ----
 
 void twintext::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
+    pressPosition_ = -1;
     const QPoint at = event->position().toPoint();
     if (event->button() != Qt::LeftButton || view_->zoneAt(at.x()) != twindowzone::text) return;
     const qint32 position = view_->positionAt(at);
     if (position < 0) return;
+    // Shift held keeps the anchor the Shift key set, so that a click extends the selection.
     const bool extend = (event->modifiers() & Qt::ShiftModifier) && zone().selectionAnchor >= 0;
     if (!extend) zone().selectionAnchor = position;
     dragging_ = true;
+    pressPosition_ = position;
     moveCaretTo(position, false, extend);
 }
 
 void twintext::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragging_ || zone().selectionAnchor < 0) return;
+    if (!dragging_ || zone().selectionAnchor < 0) {
+        showPointer(event->position().toPoint(), event->globalPosition().toPoint());
+        return;
+    }
+    viewport()->setCursor(Qt::ArrowCursor);
     QPoint at = event->position().toPoint();
     if (at.y() < 0) {
         view_->scrollVertical(tvscroll::lineUp);
@@ -348,10 +378,43 @@ void twintext::mouseMoveEvent(QMouseEvent* event) {
     if (position >= 0) moveCaretTo(position, false, true);
 }
 
+void twintext::showPointer(const QPoint& point, const QPoint& global) {
+    const tpointerinfo info = pointerInfo_ ? pointerInfo_(point) : tpointerinfo{};
+    viewport()->setCursor(info.cursor);
+    if (info.hint == hint_) return;
+    hint_ = info.hint;
+    if (hint_.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(global, hint_, viewport());
+}
+
 void twintext::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && dragging_) {
+    const QPoint at = event->position().toPoint();
+    const twindowzone where = view_->zoneAt(at.x());
+    if (event->button() == Qt::LeftButton) {
+        const bool wasDragging = dragging_;
         dragging_ = false;
         if (!(event->modifiers() & Qt::ShiftModifier)) zone().selectionAnchor = -1;
+        if (where == twindowzone::gutter) {
+            Q_EMIT gutterClicked(at);
+        } else if (wasDragging && where == twindowzone::text) {
+            const qint32 position = view_->positionAt(at);
+            if (position >= 0 && position == pressPosition_)
+                Q_EMIT textClicked(position, event->modifiers());
+        }
+        pressPosition_ = -1;
+        return;
+    }
+    if (event->button() == Qt::RightButton && where == twindowzone::text &&
+        zone().selectionAnchor < 0) {
+        const qint32 position = view_->positionAt(at);
+        if (position < 0) return;
+        const txzonerec& z = zone();
+        const bool inSelection = hasSelection() && position >= z.selectionStart &&
+                                 position <= z.selectionEnd;
+        if (!inSelection) moveCaretTo(position, false, false);
+        Q_EMIT contextRequested(position, event->globalPosition().toPoint());
     }
 }
 
@@ -437,7 +500,10 @@ void twintext::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            pageWithCaret(key == Qt::Key_PageUp ? tvscroll::pageUp : tvscroll::pageDown);
+            if (ctrl)
+                caretToVisibleEdge(key == Qt::Key_PageUp, shift);
+            else
+                pageWithCaret(key == Qt::Key_PageUp ? tvscroll::pageUp : tvscroll::pageDown);
             return;
         case Qt::Key_F2:
         case Qt::Key_F4:

@@ -8,11 +8,18 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <functional>
 #include <memory>
 
 #include "viewer/textview.h"
 
 namespace kodex::viewer::ui {
+
+// What the pointer shows over a point of the window: its cursor and the hint (empty: none).
+struct tpointerinfo {
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    QString hint;
+};
 
 class twintext : public QAbstractScrollArea {
     Q_OBJECT
@@ -52,6 +59,14 @@ class twintext : public QAbstractScrollArea {
     // Places the scroll bars from the view's state.
     void updateScrollBars();
 
+    // Asked whenever the pointer moves without dragging: the cursor and hint at a window
+    // point. Unset: the arrow and no hint.
+    void setPointerInfo(std::function<tpointerinfo(const QPoint&)> info) {
+        pointerInfo_ = std::move(info);
+    }
+    // The hint shown now; empty when none.
+    QString currentHint() const { return hint_; }
+
   Q_SIGNALS:
     // The caret moved (the status line follows).
     void caretMoved();
@@ -60,6 +75,13 @@ class twintext : public QAbstractScrollArea {
     // Keys the viewer handles: F4, Esc, Tab (backwards with Shift), Enter, F2 with its
     // modifiers, browser back and forward.
     void keyForViewer(int key, Qt::KeyboardModifiers modifiers);
+    // The left button went up in the text at the position where it went down.
+    void textClicked(qint32 position, Qt::KeyboardModifiers modifiers);
+    // The left button went up over the gutter at a window point.
+    void gutterClicked(const QPoint& point);
+    // The right button went up in the text without an anchor; the caret stands at position
+    // unless position lies in the selection. global is the pointer on the screen.
+    void contextRequested(qint32 position, const QPoint& global);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,11 +105,18 @@ class twintext : public QAbstractScrollArea {
     void moveCaretTo(qint32 position, bool scroll, bool keepAnchor);
     void moveCaretVertically(int direction);
     void pageWithCaret(tvscroll request);
+    // Ctrl+Page Up / Down: the caret to the first or last fully visible line, at its x.
+    void caretToVisibleEdge(bool top, bool keepAnchor);
     qint32 lastPosition() const;
 
+    void showPointer(const QPoint& point, const QPoint& global);
+
     std::unique_ptr<ttextview> view_;
+    std::function<tpointerinfo(const QPoint&)> pointerInfo_;
+    QString hint_;
     bool updatingBars_ = false;
     bool dragging_ = false;
+    qint32 pressPosition_ = -1;
 };
 
 }  // namespace kodex::viewer::ui

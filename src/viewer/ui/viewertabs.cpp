@@ -1,6 +1,8 @@
 // The act tabs of the main window.
 #include "viewer/ui/viewertabs.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTabWidget>
 
 #include "core/counters.h"
@@ -8,6 +10,8 @@
 #include "list/registers.h"
 #include "list/tdata.h"
 #include "list/ui/tfkodex.h"
+#include "viewer/ui/tfimage.h"
+#include "viewer/ui/dialogs/viewerdialogs.h"
 #include "viewer/ui/tviewtabsheet.h"
 
 namespace kodex::viewer::ui {
@@ -19,6 +23,8 @@ tviewertabhost::tviewertabhost(list::ui::Tfkodex& window, std::function<tviewerc
             [this](qint32 act) { openAct(act); });
     connect(&window_, &list::ui::Tfkodex::zoomChanged, this, [this] { relayoutAll(); });
     connect(window_.tabs(), &QTabWidget::currentChanged, this, &tviewertabhost::tabChanged);
+    connectPictureActions(window_, *this);
+    connectViewerDialogs(window_, *this);
 }
 
 std::function<tviewercontext()> tviewertabhost::contextOf(list::Tdata& data, tprotocol* protocol) {
@@ -74,11 +80,21 @@ void tviewertabhost::connectSheet(tviewtabsheet* sheet) {
     connect(sheet, &tviewtabsheet::stateChanged, this, [this, sheet] {
         if (window_.tabs()->currentWidget() == sheet) window_.actTabChanged();
     });
+    connectSheetDialogs(window_, *this, sheet);
+    connect(sheet, &tviewtabsheet::tabCaptionChanged, this, [this, sheet](const QString& caption) {
+        QTabWidget* tabs = window_.tabs();
+        tabs->setTabText(tabs->indexOf(sheet), caption);
+    });
+    connect(sheet, &tviewtabsheet::contextMenuRequested, this,
+            [this, sheet](const QPoint& global, bool link) {
+                if (window_.tabs()->currentWidget() == sheet) showContextMenu(global, link);
+            });
 }
 
 tviewer* tviewertabhost::createTab(quint8 kind, quint8 subKind) {
     tviewerservices services;
     services.context = context();
+    services.host = this;
     auto* sheet = new tviewtabsheet(kind, subKind, services, &window_);
     connectSheet(sheet);
     window_.addActTab(sheet, QString());

@@ -1,6 +1,7 @@
 // The act tabs of the main window: the loader's tab host over the main window's tab control,
 // and the wiring of what the main window asks of them (opening the act of the list at the
-// working date, the zoom box, the tab change with the caption).
+// working date, the zoom box, the tab change with the caption, select all, following the link
+// at the caret, the viewer's context menu).
 //
 // The host keeps no list of its own: the act tabs are the pages of the tab control from the
 // second on, so a tab the main window frees (message 1570, "Zavřít") is gone for the host too.
@@ -66,8 +67,13 @@ class tviewertabhost : public QObject, public tviewerhost {
     void activate(tviewer* viewer) override;
     void documentLoaded(tviewer& viewer) override;
 
+    // The act tab shown now; nullptr on the list tab.
+    tviewtabsheet* activeSheet() const;
+
   private:
     void connectSheet(tviewtabsheet* sheet);
+    void connectNavigationActions();
+    void showContextMenu(const QPoint& global, bool link);
     void tabChanged();
 
     list::ui::Tfkodex& window_;
