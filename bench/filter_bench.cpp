@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "benchsupport.h"
 #include "core/interaction.h"
 #include "core/startup.h"
 #include "datagen/synthetic.h"
@@ -39,31 +40,12 @@ struct tcase {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int acts = 25000, runs = 7;
-    quint32 seed = 1;
-    QString folder;
-    for (const QString& arg : app.arguments().mid(1)) {
-        if (arg.startsWith(QStringLiteral("--acts=")))
-            acts = arg.mid(7).toInt();
-        else if (arg.startsWith(QStringLiteral("--seed=")))
-            seed = arg.mid(7).toUInt();
-        else if (arg.startsWith(QStringLiteral("--data=")))
-            folder = arg.mid(7);
-        else if (arg.startsWith(QStringLiteral("--runs=")))
-            runs = std::max(1, arg.mid(7).toInt());
-    }
-    if (folder.isEmpty())
-        folder = QDir::current().filePath(QStringLiteral("bench-data/%1").arg(acts));
-    folder = QFileInfo(folder).absoluteFilePath();
+    const bench::toptions o = bench::parseOptions(app.arguments().mid(1), QStringLiteral("acts"),
+                                                  25000, 7, {}, QStringLiteral("%1"));
+    const QString folder = o.folder;
+    const int runs = o.runs;
     try {
-        const QString source = folder + QStringLiteral("/PREDPISY.FDB");
-        if (!QFileInfo::exists(source)) {
-            QDir().mkpath(folder);
-            std::printf("Generating %d acts (seed %u) into %s ...\n", acts, seed,
-                        qPrintable(folder));
-            std::fflush(stdout);
-            datagen::generateSynthetic(source, seed, acts);
-        }
+        const QString source = bench::syntheticCollection(folder, o.count, o.seed);
         QTemporaryDir work;
         if (!work.isValid() ||
             !QFile::copy(source, work.filePath(QStringLiteral("PREDPISY.FDB")))) {

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "benchsupport.h"
 #include "core/interaction.h"
 #include "core/startup.h"
 #include "core/ui/application.h"
@@ -38,21 +39,6 @@ using namespace kodex;
 
 namespace {
 
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// Processor time of this process (every thread, the embedded engine's too) in milliseconds: on a
-// busy machine it varies far less than the wall time.
-double cpuMilliseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
 // Child: the data module alone, created as the program creates it, without windows.
 int measureDataModule(const QString& folder) {
     QCoreApplication app(
@@ -66,7 +52,8 @@ int measureDataModule(const QString& folder) {
         std::fprintf(stderr, "%s\n", qPrintable(data.failure()));
         return 1;
     }
-    std::printf("ready %ld %d %.1f\n", peakKilobytes(), data.list->rowCount(), cpuMilliseconds());
+    std::printf("ready %ld %d %.1f\n", bench::peakKilobytes(), data.list->rowCount(),
+                bench::cpuMilliseconds());
     std::fflush(stdout);
     return 0;
 }
@@ -109,8 +96,8 @@ int measureWindow(int argc, char** argv, const QString& folder) {
     tpaintwatch watch(grid->viewport());
     window.show();
     while (!watch.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    std::printf("shown %ld %d %.1f\n", peakKilobytes(), grid->model()->rowCount(),
-                cpuMilliseconds());
+    std::printf("shown %ld %d %.1f\n", bench::peakKilobytes(), grid->model()->rowCount(),
+                bench::cpuMilliseconds());
     std::fflush(stdout);
 
     // Re-sorting by a title, over every listed act ("Zobrazit vše"): the order set, the rows
@@ -125,7 +112,7 @@ int measureWindow(int argc, char** argv, const QString& folder) {
         grid->viewport()->repaint();
         std::printf("sort %s %.1f\n", qPrintable(data.list->order()), timer.nsecsElapsed() / 1e6);
     }
-    std::printf("peak %ld\n", peakKilobytes());
+    std::printf("peak %ld\n", bench::peakKilobytes());
     window.attachData(nullptr);
     return 0;
 }
@@ -181,44 +168,21 @@ Child runChild(const QString& mode, const QString& folder, const QProcessEnviron
     return figures;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QString mode, folder;
-    int acts = 25000, runs = 3;
-    quint32 seed = 1;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith(QStringLiteral("--acts=")))
-            acts = arg.mid(7).toInt();
-        else if (arg.startsWith(QStringLiteral("--seed=")))
-            seed = arg.mid(7).toUInt();
-        else if (arg.startsWith(QStringLiteral("--data=")))
-            folder = arg.mid(7);
-        else if (arg.startsWith(QStringLiteral("--runs=")))
-            runs = std::max(1, arg.mid(7).toInt());
-        else if (arg == QStringLiteral("--data-module") || arg == QStringLiteral("--window"))
-            mode = arg;
-    }
-    if (folder.isEmpty())
-        folder = QDir::current().filePath(QStringLiteral("bench-data/%1").arg(acts));
-    folder = QFileInfo(folder).absoluteFilePath();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const bench::toptions o = bench::parseOptions(
+        arguments, QStringLiteral("acts"), 25000, 3,
+        {QStringLiteral("--data-module"), QStringLiteral("--window")}, QStringLiteral("%1"));
+    const QString folder = o.folder, mode = o.mode;
+    const int runs = o.runs;
     if (mode == QStringLiteral("--data-module")) return measureDataModule(folder);
     if (mode == QStringLiteral("--window")) return measureWindow(argc, argv, folder);
 
     QCoreApplication app(argc, argv);
-    const QString data = folder + QStringLiteral("/PREDPISY.FDB");
-    if (!QFileInfo::exists(data)) {
-        QDir().mkpath(folder);
-        std::printf("Generating %d acts (seed %u) into %s ...\n", acts, seed, qPrintable(folder));
-        std::fflush(stdout);
-        datagen::generateSynthetic(data, seed, acts);
-    }
+    bench::syntheticCollection(folder, o.count, o.seed);
     QTemporaryDir scratch;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -264,8 +228,8 @@ int main(int argc, char** argv) {
             sortTimes[key].push_back(w.sorts[s].second);
         }
     }
-    const double dataMs = median(dataTimes), windowMs = median(windowTimes);
-    std::printf("acts in the list at start-up:    %d (of %d)\n", rows, acts);
+    const double dataMs = bench::median(dataTimes), windowMs = bench::median(windowTimes);
+    std::printf("acts in the list at start-up:    %d (of %d)\n", rows, o.count);
     std::printf("process start -> data module:    %8.1f ms  (peak %ld KiB)\n", dataMs, dataKb);
     std::printf("process start -> list shown:     %8.1f ms  (peak %ld KiB)\n", windowMs, windowKb);
     std::printf("  fastest run:                   %8.1f ms / %.1f ms\n",
@@ -273,13 +237,13 @@ int main(int argc, char** argv) {
                 *std::min_element(windowTimes.begin(), windowTimes.end()));
     std::printf("windows add (wall, medians):     %8.1f %%   (goal < 25 %%)\n",
                 100.0 * (windowMs - dataMs) / dataMs);
-    const double dataCpuMs = median(dataCpu), windowCpuMs = median(windowCpu);
+    const double dataCpuMs = bench::median(dataCpu), windowCpuMs = bench::median(windowCpu);
     std::printf("processor time: data %.1f ms, window %.1f ms: windows add %.1f %%\n", dataCpuMs,
                 windowCpuMs, 100.0 * (windowCpuMs - dataCpuMs) / dataCpuMs);
     std::printf("rows re-sorted:                  %d\n", allRows);
     for (const QString& key : sortOrder)
         std::printf("re-sort by title %-16s %8.1f ms  (goal < 200 ms)\n", qPrintable(key + ":"),
-                    median(sortTimes[key]));
+                    bench::median(sortTimes[key]));
     std::printf("peak memory with the window:     %ld KiB\n", windowPeakKb);
     return 0;
 }

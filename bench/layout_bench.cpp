@@ -14,7 +14,7 @@
 // The collection (one act of the given number of levels: parts, chapters, sections with
 // justified paragraphs and letters, bold headings, amended places, links, superscripts and a
 // small table every 30 sections, beside a few small acts) is generated once into FOLDER
-// (default bench-data/layout-<levels> under the current folder) and reused. Screens are
+// (default bench-data/large-act-<levels>, shared with bench_load) and reused. Screens are
 // QImages at 96 dpi, as a window of the given size at zoom 100 shows them.
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,12 +26,10 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
-#include <random>
 
+#include "benchsupport.h"
 #include "core/interaction.h"
 #include "core/startup.h"
-#include "datagen/builder.h"
-#include "datagen/formatstream.h"
 #include "db/firebird.h"
 #include "list/registers.h"
 #include "list/tdata.h"
@@ -43,192 +41,17 @@ using namespace kodex;
 
 namespace {
 
-const char* kVersionQuery =
-    "select H.ID as IDH, U.ID, U.PREDCHUDCE, U.KODEX, U.NOVELA, U.NAZEV, U.CESTA, U.HIERARCHIE, "
-    "U.DRUHTEXTU, U.TEXT, U.FORMAT, P.CESTA as PREDCESTA from HLADINY H, USTANOVENI U, "
-    "USTANOVENI P where H.USTANOVENI=U.ID and H.ID>=:HZACATEK and H.ID<=:HKONEC and "
-    "P.ID=U.PREDCHUDCE order by H.ID";
-
-long residentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ')[0].toLong();
-    return 0;
-}
-
-// ---- The collection ----
-
-class tgenerator {
-  public:
-    explicit tgenerator(quint32 seed) : engine_(seed) {}
-    int between(int low, int high) { return low + int(engine_() % quint32(high - low + 1)); }
-    QString sentence() {
-        static const char16_t* const subjects[] = {
-            u"Správce daně",  u"Poplatník",    u"Obecní úřad obce s rozšířenou působností",
-            u"Zaměstnavatel", u"Krajský úřad", u"Ministerstvo životního prostředí"};
-        static const char16_t* const actions[] = {
-            u"vydá rozhodnutí o žádosti",
-            u"vede evidenci údajů podle tohoto zákona a prováděcích předpisů",
-            u"oznámí změnu bez zbytečného odkladu", u"uhradí poplatek ve stanovené lhůtě",
-            u"předloží doklady na výzvu správního orgánu"};
-        static const char16_t* const manners[] = {
-            u"ve lhůtě 30 dnů ode dne doručení výzvy", u"za podmínek stanovených tímto zákonem",
-            u"způsobem umožňujícím dálkový přístup", u"písemně nebo elektronicky"};
-        return QStringLiteral("%1 %2 %3.")
-            .arg(QString::fromUtf16(subjects[between(0, 5)]),
-                 QString::fromUtf16(actions[between(0, 4)]),
-                 QString::fromUtf16(manners[between(0, 3)]));
-    }
-
-  private:
-    std::mt19937 engine_;
-};
-
-datagen::Provision unit(const QString& path, int depth, const QString& name, const QString& text,
-                        const QByteArray& format) {
-    return {path, depth, u'T', name, datagen::storedText(text), format};
-}
-
-std::vector<datagen::Provision> largeAct(tgenerator& g, int levels) {
-    using datagen::FormatStream;
-    std::vector<datagen::Provision> units;
-    units.reserve(size_t(levels));
-    units.push_back({QStringLiteral("nadpis"), 1, u'Z', QString(),
-                     datagen::storedText(QStringLiteral("ZÁKON\nze dne 1. ledna 2020\no velmi "
-                                                        "rozsáhlé úpravě")),
-                     FormatStream().at(0).align(1).bold().bytes()});
-    int part = 0, chapter = 0, section = 0;
-    while (int(units.size()) < levels) {
-        if (section % 300 == 0) {
-            ++part;
-            units.push_back(unit(QStringLiteral("c%1").arg(part), 2,
-                                 QStringLiteral("ČÁST %1").arg(part),
-                                 QStringLiteral("ČÁST %1\nOBECNÁ USTANOVENÍ").arg(part),
-                                 FormatStream().at(0).align(1).bold().bytes()));
-        }
-        if (section % 30 == 0) {
-            ++chapter;
-            units.push_back(unit(QStringLiteral("h%1").arg(chapter), 3,
-                                 QStringLiteral("HLAVA %1").arg(chapter),
-                                 QStringLiteral("HLAVA %1\nZÁKLADNÍ POJMY").arg(chapter),
-                                 FormatStream().at(0).align(1).bytes()));
-        }
-        ++section;
-        const QString sectionPath = QStringLiteral("p%1").arg(section);
-        units.push_back(unit(sectionPath, 6, QStringLiteral("§ %1").arg(section),
-                             QStringLiteral("§ %1\nPředmět úpravy").arg(section),
-                             FormatStream().at(0).align(1).bold().bytes()));
-        const int paragraphs = g.between(1, 4);
-        for (int p = 1; p <= paragraphs && int(units.size()) < levels; ++p) {
-            const QString path = sectionPath + QStringLiteral("/%1").arg(p);
-            QString text = QStringLiteral("(%1) %2 %3 %4")
-                               .arg(p)
-                               .arg(g.sentence(), g.sentence(), g.sentence());
-            FormatStream f;
-            f.at(0).align(3).op16(0xA2, 284);
-            if (section % 7 == 0) {
-                f.at(4).op(datagen::fmt::kNovel);
-                f.at(40).op(datagen::fmt::kNovelOff);
-            } else if (section % 5 == 0) {
-                f.at(4).href(1);
-                f.at(24).hrefEnd();
-            } else if (section % 11 == 0) {
-                f.at(10).op(0x09);  // a superscript character
-                f.at(11).op(0x0A);
-            }
-            if (section % 30 == 0 && p == 1) {
-                const int cells = datagen::decodedLength(text);
-                text += QStringLiteral("\nSazba\nČástka\nSplatnost\n1 %\n100 Kč\nročně");
-                f.at(cells).op(0x80).op16(0xA7, 284).op16(0xA5, 2400);
-                f.at(cells + 7).op16(0xA5, 2400);
-                f.at(cells + 15).op16(0xA5, 2400);
-                f.at(cells + 26).op(0x82).op16(0xA5, 2400);
-                f.at(cells + 31).op16(0xA5, 2400);
-                f.at(cells + 39).op16(0xA5, 2400);
-                f.at(datagen::decodedLength(text)).op(0x81);
-            }
-            units.push_back(unit(path, 7, QStringLiteral("(%1)").arg(p), text, f.bytes()));
-            const int letters = g.between(0, 3);
-            for (int l = 0; l < letters && int(units.size()) < levels; ++l) {
-                const QChar letter(u'a' + l);
-                units.push_back(unit(path + QLatin1Char('/') + letter, 8,
-                                     QStringLiteral("%1)").arg(letter),
-                                     QStringLiteral("%1) %2").arg(letter).arg(g.sentence()),
-                                     FormatStream().at(0).align(3).op16(0xA2, 567).bytes()));
-            }
-        }
-    }
-    units.resize(size_t(levels));
-    return units;
-}
-
-void generate(const QString& path, quint32 seed, int levels) {
-    tgenerator g(seed);
-    datagen::DataBuilder b(path);
-    b.addPeriodical({1, QStringLiteral("Sbírka zákonů"), QStringLiteral("Sb."), 0});
-    b.addRelease({1, datagen::dayNumber(2026, 6, 30), QStringLiteral("62"), QStringLiteral("2026"),
-                  QStringLiteral("Plná verze"), 1});
-    int small = 0;
-    for (int i = 1; i <= 5; ++i) {
-        const int act = b.addAct({0, i, 2010, 1, 1, datagen::dayNumber(2010, 1, 1), 1, 2,
-                                  QStringLiteral("Malý zákon %1").arg(i), QString(), false});
-        const int event = b.addEvent({0, act, 0, u'A', datagen::dayNumber(2010, 2, 1)});
-        std::vector<datagen::Provision> text;
-        for (int s = 1; s <= 10; ++s)
-            text.push_back(unit(QStringLiteral("p%1").arg(s), 6, QStringLiteral("§ %1").arg(s),
-                                QStringLiteral("§ %1\n%2").arg(s).arg(g.sentence()), {}));
-        small = b.addVersion(event, text).firstLevel;
-    }
-    const int act = b.addAct({0, 500, 2020, 1, 1, datagen::dayNumber(2020, 1, 1), 1, 900,
-                              QStringLiteral("Zákon o velmi rozsáhlé úpravě"), QString(), false});
-    const int event = b.addEvent({0, act, 0, u'A', datagen::dayNumber(2020, 7, 1)});
-    const datagen::Version version = b.addVersion(event, largeAct(g, levels));
-    for (size_t i = 0; i < version.texts.size(); i += 97)
-        b.addLink({version.texts[i], 1, small, 0, 1});
-    b.finish();
-}
-
-// ---- Measurements ----
-
-struct tlargest {
-    qint32 event = 0;
-    qint32 first = 0;
-    qint32 last = 0;
-};
-
-tlargest largestVersion(db::Transaction& tr) {
-    db::Statement st(tr);
-    st.prepare(
-        QStringLiteral("select ID, HZACATEK, HKONEC from NOVELY where HKONEC>0 order by "
-                       "HKONEC-HZACATEK desc"));
-    st.execute();
-    tlargest v;
-    if (st.next()) v = {qint32(st.getInt(0)), qint32(st.getInt(1)), qint32(st.getInt(2))};
-    st.close();
-    return v;
-}
+using bench::tlargest;
 
 // The floor: the version's rows with their blobs, fetched and thrown away.
 double floorMs(db::Transaction& tr, const tlargest& v) {
     QElapsedTimer timer;
     timer.start();
-    db::Statement st(tr);
-    st.prepare(QString::fromLatin1(kVersionQuery));
-    st.setInt(QStringLiteral("HZACATEK"), v.first);
-    st.setInt(QStringLiteral("HKONEC"), v.last);
-    st.execute();
-    qint64 sum = 0;
-    while (st.next()) {
-        sum += st.getInt(0) + st.getInt(1) + st.getInt(2) + st.getInt(3) + st.getInt(4) +
-               st.getString(5).size() + st.getString(6).size() + st.getInt(7) +
-               st.getString(8).size() + st.getBlob(9).size() + st.getBlob(10).size() +
-               st.getString(11).size();
-    }
-    st.close();
-    if (sum == 42) std::printf(" ");
+    bench::fetchVersionRows(tr, v);
     return double(timer.nsecsElapsed()) / 1e6;
 }
+
+long residentKilobytes() { return bench::statusKilobytes("VmRSS:"); }
 
 QImage screenOf(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -418,15 +241,9 @@ int main(int argc, char** argv) {
     const int runs =
         std::max(1, option(arguments, QStringLiteral("--runs"), QStringLiteral("3")).toInt());
     const QString folder = QDir(option(arguments, QStringLiteral("--data"),
-                                       QStringLiteral("bench-data/layout-%1").arg(levels)))
+                                       QStringLiteral("bench-data/large-act-%1").arg(levels)))
                                .absolutePath();
-    QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("/PREDPISY.FDB");
-    if (!QFileInfo::exists(path)) {
-        std::printf("generating %d levels into %s ...\n", levels, qPrintable(folder));
-        std::fflush(stdout);
-        generate(path, seed, levels);
-    }
+    bench::largeActCollection(folder, levels, seed);
 
     tstartup startup = tstartup::compute({QStringLiteral("-d=") + folder});
     tscriptedinteraction interaction(false);
@@ -439,7 +256,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(data.failure()));
         return 1;
     }
-    const tlargest v = largestVersion(data.tadata);
+    const tlargest v = bench::largestVersion(data.tadata);
     viewer::tviewercontext context;
     context.data = &data.tadata;
     context.registers = &list::registers();

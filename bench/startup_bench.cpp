@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "benchsupport.h"
 #include "core/interaction.h"
 #include "core/startup.h"
 #include "datagen/synthetic.h"
@@ -28,12 +29,6 @@
 using namespace kodex;
 
 namespace {
-
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 const char* kBigQuery =
     "select Z.ID, N.ID as IDN, Z.NAZEV2 AS NAZEV, Z.CISLO, Z.ROK, Z.PERIODIKUM, Z.CASTKA, "
@@ -63,13 +58,13 @@ int measureFloor(const QString& folder) {
         ++rows;
         checksum += st.getInt(0) + st.getInt(1) + st.getString(2).size() + st.getInt(3) +
                     st.getInt(4) + st.getInt(5) + st.getInt(6) + st.getDate(7) + st.getInt(8) +
-                    st.getInt(9) + st.getInt(10) + st.getInt(11) + st.getDate(12) +
-                    st.getInt(13) + st.getString(14).size() + st.getInt(15) + st.getInt(16) +
-                    st.getInt(17) + st.getString(18).size();
+                    st.getInt(9) + st.getInt(10) + st.getInt(11) + st.getDate(12) + st.getInt(13) +
+                    st.getString(14).size() + st.getInt(15) + st.getInt(16) + st.getInt(17) +
+                    st.getString(18).size();
     }
     tr.commit();
     std::printf("%lld %ld %lld\n", static_cast<long long>(timer.nsecsElapsed() / 1000),
-                peakKilobytes(), static_cast<long long>(rows + checksum % 1));
+                bench::peakKilobytes(), static_cast<long long>(rows + checksum % 1));
     return 0;
 }
 
@@ -87,67 +82,31 @@ int measureStartup(const QString& folder) {
         return 1;
     }
     const qint64 micros = timer.nsecsElapsed() / 1000;
-    std::printf("%lld %ld %d\n", static_cast<long long>(micros), peakKilobytes(),
+    std::printf("%lld %ld %d\n", static_cast<long long>(micros), bench::peakKilobytes(),
                 list::registers().listed.count());
     return 0;
-}
-
-struct Figures {
-    double ms;
-    long kb;
-};
-
-Figures runChild(const QString& mode, const QString& folder) {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {mode, QStringLiteral("--data=") + folder});
-    child.waitForFinished(-1);
-    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitCode() != 0 || parts.size() < 2) {
-        std::fprintf(stderr, "child %s failed: %s\n", qPrintable(mode),
-                     child.readAllStandardError().constData());
-        std::exit(1);
-    }
-    return {parts[0].toDouble() / 1000.0, parts[1].toLong()};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int acts = 25000, runs = 3;
-    quint32 seed = 1;
-    QString folder, mode;
-    for (const QString& arg : app.arguments().mid(1)) {
-        if (arg.startsWith(QStringLiteral("--acts="))) acts = arg.mid(7).toInt();
-        else if (arg.startsWith(QStringLiteral("--seed="))) seed = arg.mid(7).toUInt();
-        else if (arg.startsWith(QStringLiteral("--data="))) folder = arg.mid(7);
-        else if (arg.startsWith(QStringLiteral("--runs="))) runs = std::max(1, arg.mid(7).toInt());
-        else if (arg == QStringLiteral("--floor") || arg == QStringLiteral("--startup")) mode = arg;
-    }
-    if (folder.isEmpty()) folder = QDir::current().filePath(QStringLiteral("bench-data/%1").arg(acts));
-    folder = QFileInfo(folder).absoluteFilePath();
+    const bench::toptions o = bench::parseOptions(
+        app.arguments().mid(1), QStringLiteral("acts"), 25000, 3,
+        {QStringLiteral("--floor"), QStringLiteral("--startup")}, QStringLiteral("%1"));
+    const QString folder = o.folder, mode = o.mode;
     try {
         if (mode == QStringLiteral("--floor")) return measureFloor(folder);
         if (mode == QStringLiteral("--startup")) return measureStartup(folder);
 
-        const QString data = folder + QStringLiteral("/PREDPISY.FDB");
-        if (!QFileInfo::exists(data)) {
-            QDir().mkpath(folder);
-            std::printf("Generating %d acts (seed %u) into %s ...\n", acts, seed, qPrintable(folder));
-            std::fflush(stdout);
-            QElapsedTimer gen;
-            gen.start();
-            const auto summary = datagen::generateSynthetic(data, seed, acts);
-            std::printf("  %d acts, %d change events, %d versions in %.1f s\n", summary.acts,
-                        summary.events, summary.versions, gen.elapsed() / 1000.0);
-        }
+        bench::syntheticCollection(folder, o.count, o.seed);
         // Warm the file cache once so that every run reads from memory.
-        runChild(QStringLiteral("--floor"), folder);
+        bench::runChild(QStringLiteral("--floor"), folder);
         std::vector<double> floors, starts;
         long floorKb = 0, startKb = 0;
-        for (int i = 0; i < runs; ++i) {
-            const Figures f = runChild(QStringLiteral("--floor"), folder);
-            const Figures s = runChild(QStringLiteral("--startup"), folder);
+        for (int i = 0; i < o.runs; ++i) {
+            const bench::tchildfigures f = bench::runChild(QStringLiteral("--floor"), folder);
+            const bench::tchildfigures s = bench::runChild(QStringLiteral("--startup"), folder);
             floors.push_back(f.ms);
             starts.push_back(s.ms);
             floorKb = std::max(floorKb, f.kb);
