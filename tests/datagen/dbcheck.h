@@ -9,11 +9,7 @@
 
 #include "datagen/schema.h"
 #include "db/firebird.h"
-
-// Readable failure messages for Qt strings (found by argument-dependent lookup).
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/qtprint.h"
 
 namespace kodex::datagen {
 

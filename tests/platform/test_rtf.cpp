@@ -10,13 +10,7 @@
 #include <QTextList>
 
 #include "platform/rtf.h"
-
-// Readable failure messages for texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
+#include "support/qtprint.h"
 
 using namespace kodex;
 

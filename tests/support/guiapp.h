@@ -14,11 +14,7 @@
 #include <vector>
 
 #include "core/ui/application.h"
-
-// gtest prints QStrings as text.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+#include "support/qtprint.h"
 
 namespace kodex::testing {
 

@@ -17,13 +17,9 @@
 #include "datagen/builder.h"
 #include "list/registers.h"
 #include "list/tdata.h"
+#include "support/qtprint.h"
 #include "support/testenv.h"
 #include "viewer/context.h"
-
-// Readable failure messages for Qt strings (found by argument-dependent lookup).
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace kodex::viewer::testing {
 

@@ -22,33 +22,15 @@
 #include "dialogs/ui/tfintro.h"
 #include "dialogs/ui/tftiptricks.h"
 #include "list/tdata.h"
+#include "support/guiapp.h"
 #include "support/testenv.h"
 
-// Readable failure messages for texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
+KODEX_GUI_TEST_APPLICATION();
 
 using namespace kodex;
 using namespace kodex::dialogs;
 
 namespace {
-
-class tapplication : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        if (QApplication::instance()) return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_dialogs_ui";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const kApplication =
-    ::testing::AddGlobalTestEnvironment(new tapplication);
 
 const db::Credentials kCredentials{QStringLiteral("SYSDBA"), QStringLiteral("quillbark")};
 
@@ -82,7 +64,7 @@ TEST_F(Tips, ListsTheTitlesAndShowsTheChosenTip) {
            tipRtf("Stiskn\\'ecte {\\b Ctrl+J}."), 0},
           {2, QStringLiteral("   "), QStringLiteral("Tip bez názvu"), QByteArray("prostý text"),
            0}});
-    ui::Tftiptricks dialog(nullptr, tr);
+    dialogs::ui::Tftiptricks dialog(nullptr, tr);
     auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lbtiptricks"));
     auto* description = dialog.findChild<QLabel*>(QStringLiteral("mpopis"));
     auto* text = dialog.findChild<QTextEdit*>(QStringLiteral("retext"));
@@ -109,7 +91,7 @@ TEST_F(Tips, ListsTheTitlesAndShowsTheChosenTip) {
 
 TEST_F(Tips, AnEmptyTableGivesAnEmptyListAndEmptyBoxes) {
     open({});
-    ui::Tftiptricks dialog(nullptr, tr);
+    dialogs::ui::Tftiptricks dialog(nullptr, tr);
     EXPECT_EQ(dialog.findChild<QListWidget*>(QStringLiteral("lbtiptricks"))->count(), 0);
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("mpopis"))->text(), QString());
     EXPECT_EQ(dialog.findChild<QTextEdit*>(QStringLiteral("retext"))->toPlainText(), QString());
@@ -127,7 +109,7 @@ TEST(Introduction, ShowsOurDocumentAndKeepsTheCheckBoxAcrossStarts) {
     {
         list::Tdata data(startup, interaction);
         ASSERT_TRUE(data.create());
-        ui::Tfintro dialog;
+        dialogs::ui::Tfintro dialog;
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Úvod"));
         EXPECT_EQ(dialog.size(), QSize(560, 424));
         auto* text = dialog.findChild<QTextEdit*>(QStringLiteral("reintro"));
@@ -150,8 +132,8 @@ TEST(Introduction, ShowsOurDocumentAndKeepsTheCheckBoxAcrossStarts) {
         list::Tdata data(startup, interaction);
         ASSERT_TRUE(data.create());
         EXPECT_FALSE(options().intro);
-        EXPECT_FALSE(ui::Tfintro::showAtStart(nullptr));
-        ui::Tfintro dialog;
+        EXPECT_FALSE(dialogs::ui::Tfintro::showAtStart(nullptr));
+        dialogs::ui::Tfintro dialog;
         auto* show = dialog.findChild<QCheckBox*>(QStringLiteral("cbshow"));
         EXPECT_FALSE(show->isChecked());
         show->setChecked(true);

@@ -9,25 +9,14 @@
 
 #include "platform/settings.h"
 #include "platform/ui/tregcombobox.h"
+#include "support/guiapp.h"
 #include "support/testenv.h"
+
+KODEX_GUI_TEST_APPLICATION();
 
 using namespace kodex;
 
 namespace {
-
-class tapplication : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        if (QApplication::instance()) return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_platform_ui";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const kApplication =
-    ::testing::AddGlobalTestEnvironment(new tapplication);
 
 QStringList items(const QComboBox& box) {
     QStringList out;

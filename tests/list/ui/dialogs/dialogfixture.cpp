@@ -13,27 +13,15 @@
 #include "db/firebird.h"
 #include "list/findact.h"
 #include "list/registers.h"
+#include "support/guiapp.h"
+
+KODEX_GUI_TEST_APPLICATION();
 
 namespace kodex::dialogtest {
 
 using namespace datagen;
 
 namespace {
-
-// One QApplication for the whole test program, on the offscreen platform.
-class tapplication : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        if (QApplication::instance()) return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_listdialogs_ui";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const kApplication =
-    ::testing::AddGlobalTestEnvironment(new tapplication);
 
 tacts gActs;
 

@@ -25,14 +25,8 @@
 #include "core/interaction.h"
 #include "list/listview.h"
 #include "list/tdata.h"
+#include "support/qtprint.h"
 #include "support/testenv.h"
-
-// Readable failure messages for texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace kodex::dialogtest {
 
