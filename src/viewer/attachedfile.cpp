@@ -101,7 +101,8 @@ bool placeFile(const QString& folder, const QByteArray& name, const QByteArray& 
     const QByteArray nativeFolder = QFile::encodeName(folder);
     // The folder lies inside the private temporary folder; it is made private too.
     if (::mkdir(nativeFolder.constData(), 0700) != 0 && errno != EEXIST) return false;
-    const tfd dir(::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const tfd dir(
+        ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid()) return false;
 
     struct stat status {};

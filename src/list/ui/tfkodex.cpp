@@ -123,8 +123,7 @@ Tfkodex::Tfkodex(const tstartup& startup, QWidget* parent)
         const int reopen = tab != nullptr ? tab->reopenMessage() : 0;
         freeActTab(tabs_->currentWidget());
         if (reopen != 0)
-            QCoreApplication::postEvent(this,
-                                        new tkodexevent(static_cast<tkodexmessage>(reopen)));
+            QCoreApplication::postEvent(this, new tkodexevent(static_cast<tkodexmessage>(reopen)));
     });
 
     // The caption of the bulletin action names the bulletin; the action needs the file.

@@ -166,12 +166,7 @@ tviewkodex::tviewkodex(quint8 kind, quint8 subKind, const tviewerservices& servi
 
     connect(text_, &twintext::caretMoved, this, [this] {
         updateStatus();
-        // "Otevřít" follows the link at the caret.
-        const bool link = targetAtCaret().isLink();
-        if (link != linkAtCaret_) {
-            linkAtCaret_ = link;
-            Q_EMIT stateChanged();
-        }
+        if (refreshLinkAtCaret()) Q_EMIT stateChanged();
     });
     connect(text_, &twintext::selectionPresenceChanged, this, &tviewkodex::stateChanged);
     connect(text_, &twintext::keyForViewer, this, &tviewkodex::textKey);
@@ -307,7 +302,16 @@ void tviewkodex::setUserMarks(tusermarks marks) {
 
 // ---- The document ----
 
+bool tviewkodex::refreshLinkAtCaret() {
+    // "Otevřít" follows the link at the caret.
+    const bool link = !tocShown() && targetAtCaret().isLink();
+    if (link == linkAtCaret_) return false;
+    linkAtCaret_ = link;
+    return true;
+}
+
 void tviewkodex::documentLoaded() {
+    hintProvision_ = hintLink_ = -1;
     text_->documentChanged();
     toc_->setZone(&viewer_.zone);
     if (viewer_.topPosition >= 0) text_->putAtTop(viewer_.topPosition);
@@ -324,6 +328,7 @@ void tviewkodex::documentLoaded() {
     }
     updateToolbar();
     updateStatus();
+    refreshLinkAtCaret();
     Q_EMIT stateChanged();
 }
 
@@ -340,6 +345,7 @@ void tviewkodex::stateExchanged() {
     }
     updateToolbar();
     updateStatus();
+    refreshLinkAtCaret();
     Q_EMIT stateChanged();
 }
 
@@ -380,6 +386,7 @@ void tviewkodex::hideToc() {
     text_->setFocus();
     updateStatus();
     updateToolbar();
+    refreshLinkAtCaret();
     Q_EMIT stateChanged();
 }
 
@@ -447,7 +454,8 @@ void tviewkodex::textKey(int key, Qt::KeyboardModifiers modifiers) {
             perform(tnavigation::followLink);
             return;
         case Qt::Key_F12:
-            if (tstartup::current().editorial) perform(tnavigation::provisionInfo);
+            // The handler knows the editorial flag of the main window it belongs to.
+            perform(tnavigation::provisionInfo);
             return;
         case Qt::Key_Up:
             if (ctrl) perform(tnavigation::previousParagraphKey);

@@ -76,7 +76,7 @@ enum class tnavigation {
     followLink,            // Enter at the caret
     nextParagraphKey,      // Ctrl+Down
     previousParagraphKey,  // Ctrl+Up
-    provisionInfo,         // F12 (in editorial mode)
+    provisionInfo,         // F12 (acted on in editorial mode only)
     escape,                // Esc: back, or close the tab without history
 };
 
@@ -192,6 +192,8 @@ class tviewkodex : public QWidget {
     void tocRowActivated(int row);
     tlayouthooks layoutHooks();
     void afterSwap();
+    // Takes the link state at the caret anew; true when it changed.
+    bool refreshLinkAtCaret();
     void jumpTo(qint32 position);
     void amendedJump(bool forward);
     void hitJump(bool forward);

@@ -32,10 +32,8 @@ void tviewtabsheet::attach(tviewkodex* viewer) {
     connect(viewer_, &tviewkodex::closeRequested, this, &tviewtabsheet::closeTab);
     connect(viewer_, &tviewkodex::navigate, this, &tviewtabsheet::navigate);
     connect(viewer_, &tviewkodex::tabCaptionChanged, this, &tviewtabsheet::tabCaptionChanged);
-    connect(viewer_, &tviewkodex::contextMenuRequested, this,
-            &tviewtabsheet::contextMenuRequested);
-    connect(viewer_, &tviewkodex::referencesRequested, this,
-            &tviewtabsheet::referencesRequested);
+    connect(viewer_, &tviewkodex::contextMenuRequested, this, &tviewtabsheet::contextMenuRequested);
+    connect(viewer_, &tviewkodex::referencesRequested, this, &tviewtabsheet::referencesRequested);
     connect(viewer_, &tviewkodex::noteRequested, this, &tviewtabsheet::noteRequested);
 }
 

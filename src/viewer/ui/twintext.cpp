@@ -324,15 +324,15 @@ void twintext::caretToVisibleEdge(bool top, bool keepAnchor) {
     const std::vector<tscrbuf>& strips = view_->strips();
     if (strips.empty()) return;
     // The first fully visible strip is the second one when the first is cut at the top.
-    int index = top ? (zone().scrollY > 0 && strips.size() > 1 ? 1 : 0)
-                    : view_->lastFullyVisibleStrip();
+    int index =
+        top ? (zone().scrollY > 0 && strips.size() > 1 ? 1 : 0) : view_->lastFullyVisibleStrip();
     if (index < 0) index = 0;
     const tscrbuf& strip = strips[size_t(index)];
     const int stripTop = strip.y - zone().scrollY;
     const int y = top ? stripTop : stripTop + strip.height - 1;
     const QRect caret = view_->caretRect();
     std::optional<tvisibleline> visible = view_->visibleLine(zone().caretLine);
-    const int x = !caret.isEmpty()  ? caret.left()
+    const int x = !caret.isEmpty()      ? caret.left()
                   : visible.has_value() ? visible->left + zone().caretX
                                         : view_->gutterWidth();
     const qint32 position =
@@ -389,6 +389,12 @@ void twintext::showPointer(const QPoint& point, const QPoint& global) {
         QToolTip::showText(global, hint_, viewport());
 }
 
+bool twintext::viewportEvent(QEvent* event) {
+    // A hint left behind by the pointer is shown again when the pointer comes back.
+    if (event->type() == QEvent::Leave) hint_.clear();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 void twintext::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const twindowzone where = view_->zoneAt(at.x());
@@ -411,8 +417,8 @@ void twintext::mouseReleaseEvent(QMouseEvent* event) {
         const qint32 position = view_->positionAt(at);
         if (position < 0) return;
         const txzonerec& z = zone();
-        const bool inSelection = hasSelection() && position >= z.selectionStart &&
-                                 position <= z.selectionEnd;
+        const bool inSelection =
+            hasSelection() && position >= z.selectionStart && position <= z.selectionEnd;
         if (!inSelection) moveCaretTo(position, false, false);
         Q_EMIT contextRequested(position, event->globalPosition().toPoint());
     }

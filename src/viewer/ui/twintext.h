@@ -96,6 +96,7 @@ class twintext : public QAbstractScrollArea {
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
   private:
     void verticalAction(int action);

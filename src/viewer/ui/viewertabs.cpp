@@ -10,8 +10,8 @@
 #include "list/registers.h"
 #include "list/tdata.h"
 #include "list/ui/tfkodex.h"
-#include "viewer/ui/tfimage.h"
 #include "viewer/ui/dialogs/viewerdialogs.h"
+#include "viewer/ui/tfimage.h"
 #include "viewer/ui/tviewtabsheet.h"
 
 namespace kodex::viewer::ui {
@@ -23,8 +23,39 @@ tviewertabhost::tviewertabhost(list::ui::Tfkodex& window, std::function<tviewerc
             [this](qint32 act) { openAct(act); });
     connect(&window_, &list::ui::Tfkodex::zoomChanged, this, [this] { relayoutAll(); });
     connect(window_.tabs(), &QTabWidget::currentChanged, this, &tviewertabhost::tabChanged);
+    connectNavigationActions();
     connectPictureActions(window_, *this);
     connectViewerDialogs(window_, *this);
+}
+
+void tviewertabhost::connectNavigationActions() {
+    const auto onViewer = [this](const char* name, std::function<void(tviewkodex&)> work) {
+        connect(window_.action(QLatin1String(name)), &QAction::triggered, this, [this, work] {
+            if (tviewtabsheet* sheet = activeSheet()) work(*sheet->viewer());
+        });
+    };
+    onViewer("aselectall", [](tviewkodex& viewer) { viewer.selectAll(); });
+    onViewer("aopenhref", [](tviewkodex& viewer) { viewer.openTargetAtCaret(false); });
+    onViewer("aopenhrefnew", [](tviewkodex& viewer) { viewer.openTargetAtCaret(true); });
+}
+
+tviewtabsheet* tviewertabhost::activeSheet() const {
+    if (window_.tabs()->currentIndex() <= 0) return nullptr;
+    return qobject_cast<tviewtabsheet*>(window_.tabs()->currentWidget());
+}
+
+void tviewertabhost::showContextMenu(const QPoint& global, bool link) {
+    window_.actTabChanged();
+    // The menu's link items follow the clicked position, which may lie in a selection the
+    // caret did not move into.
+    window_.action(QStringLiteral("aopenhref"))->setEnabled(link);
+    window_.action(QStringLiteral("aopenhrefnew"))->setEnabled(link);
+    QMenu* menu = window_.menus().viewerPopup;
+    if (menu == nullptr) return;
+    bool any = false;
+    for (const QAction* item : menu->actions())
+        any = any || (!item->isSeparator() && item->isEnabled());
+    if (any) menu->popup(global);
 }
 
 std::function<tviewercontext()> tviewertabhost::contextOf(list::Tdata& data, tprotocol* protocol) {
