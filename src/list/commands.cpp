@@ -27,7 +27,7 @@ std::vector<tcommand> buildCommands() {
         command("aexporthromadny", QStringLiteral("Hromadný export textů"), {}, -1, false, true),
         command("aexit", QStringLiteral("Konec"), {}, -1, kWorks),
         command("acopy", QStringLiteral("Kopírovat"),
-                {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Ins")}),
+                {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Ins")}, -1, kWorks),
         command("aselectall", QStringLiteral("Vybrat vše"), {QStringLiteral("Ctrl+A")}, -1, kWorks),
         command("aupdate", QStringLiteral("&Aktualizace"), {}, -1, false, true),
         command("asearch", QStringLiteral("Hledání slov"), {QStringLiteral("Ctrl+F")}, 21),

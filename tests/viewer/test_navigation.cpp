@@ -19,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -539,13 +542,23 @@ TEST_F(Navigation, TheLinkHintShowsTheTargetsText) {
     EXPECT_EQ(text()->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(Navigation, SelectAllAndTheLinkCommandsFollowTheViewer) {
+TEST_F(Navigation, SelectAllCopyAndTheLinkCommandsFollowTheViewer) {
     EXPECT_TRUE(action("aselectall")->isEnabled());
     EXPECT_FALSE(window_.commandContext().selection);
+    EXPECT_FALSE(action("acopy")->isEnabled());
     action("aselectall")->trigger();
     EXPECT_TRUE(text()->hasSelection());
     EXPECT_EQ(zone().selectionStart, 1);
     EXPECT_TRUE(window_.commandContext().selection);
+    // "Kopírovat" puts the selection on the clipboard as text and as HTML.
+    ASSERT_TRUE(action("acopy")->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    action("acopy")->trigger();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text(),
+              zone().document.text.mid(1, zone().selectionEnd - zone().selectionStart + 1));
+    EXPECT_TRUE(copied->html().contains(QStringLiteral("<p style='text-align:")));
     // A click drops the selection; on a link it enables "Otevřít".
     text()->putAtTop(1);
     QTest::mouseClick(text()->viewport(), Qt::LeftButton, {},

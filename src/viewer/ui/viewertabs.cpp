@@ -6,15 +6,31 @@
 #include <QTabWidget>
 
 #include "core/counters.h"
+#include "core/helpers.h"
+#include "core/ui/clipboard.h"
 #include "list/filter.h"
 #include "list/registers.h"
 #include "list/tdata.h"
 #include "list/ui/tfkodex.h"
+#include "viewer/copy.h"
 #include "viewer/ui/dialogs/viewerdialogs.h"
 #include "viewer/ui/tfimage.h"
 #include "viewer/ui/tviewtabsheet.h"
 
 namespace kodex::viewer::ui {
+
+namespace {
+
+// The selection goes to the clipboard as text and as an HTML fragment in its envelope; the
+// clipboard writer counts the copy.
+void copySelection(const txzonerec& zone) {
+    if (zone.selectionStart < 0 || zone.selectionEnd < zone.selectionStart) return;
+    const QString text = selectionText(zone.document, zone.selectionStart, zone.selectionEnd);
+    const QString html = selectionHtml(zone.document, zone.selectionStart, zone.selectionEnd);
+    kodex::ui::putOnClipboard(text, text, html.isEmpty() ? QByteArray() : htmlFormatEnvelope(html));
+}
+
+}  // namespace
 
 tviewertabhost::tviewertabhost(list::ui::Tfkodex& window, std::function<tviewercontext()> context,
                                QObject* parent)
@@ -34,6 +50,7 @@ void tviewertabhost::connectNavigationActions() {
             if (tviewtabsheet* sheet = activeSheet()) work(*sheet->viewer());
         });
     };
+    onViewer("acopy", [](tviewkodex& viewer) { copySelection(viewer.zone()); });
     onViewer("aselectall", [](tviewkodex& viewer) { viewer.selectAll(); });
     onViewer("aopenhref", [](tviewkodex& viewer) { viewer.openTargetAtCaret(false); });
     onViewer("aopenhrefnew", [](tviewkodex& viewer) { viewer.openTargetAtCaret(true); });
