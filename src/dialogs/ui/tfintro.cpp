@@ -47,6 +47,8 @@ Tfintro::Tfintro(QWidget* parent) : QDialog(parent) {
     QFile file(QString::fromLatin1(kResource));
     if (!file.open(QIODevice::ReadOnly) || !readRtf(file.readAll(), *reintro_->document()))
         reintro_->clear();
+    // Reading leaves the edit's cursor at the end; the text is read from its beginning.
+    reintro_->moveCursor(QTextCursor::Start);
     cbshow_->setChecked(options().intro);
 }
 

@@ -89,6 +89,8 @@ void Tftiptricks::lbtiptricksClick() {
     }
     mpopis_->setText(tip.description);
     if (!readRtf(tip.rtf, *retext_->document())) retext_->clear();
+    // Reading leaves the edit's cursor at the end; a tip is read from its beginning.
+    retext_->moveCursor(QTextCursor::Start);
 }
 
 void Tftiptricks::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -122,6 +123,8 @@ TEST(Introduction, ShowsOurDocumentAndKeepsTheCheckBoxAcrossStarts) {
         EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Jdi na předpis")));
         EXPECT_TRUE(show->isChecked()) << "shown at start by default";
         dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(text->verticalScrollBar()->value(), 0) << "the introduction opens at its top";
         show->setChecked(false);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_FALSE(dialog.isVisible());
