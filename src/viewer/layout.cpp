@@ -591,6 +591,33 @@ void tlayout::forEachCellItem(qint16 table, qint16 row, quint8 cell,
     }
 }
 
+std::optional<std::pair<qint32, qint32>> tlayout::coveredCellRange(qint32 position) const {
+    const tdocument& doc = zone_->document;
+    if (position < 0 || position >= doc.textLength() || doc.paragraphCount() == 0) return {};
+    const tparagraph& p = doc.paragraphs[size_t(paragraphAt(position))];
+    if (p.outerTable < 0) return {};
+    std::optional<std::pair<qint32, qint32>> range;
+    qint16 table = p.innerTable;
+    qint16 row = p.innerRow;
+    quint8 cell = p.innerCell;
+    // From the innermost cell outwards; a bounded walk, since damaged data may loop.
+    for (int depth = 0; depth <= kMaxTables && table >= 0 && table < doc.tableCount(); ++depth) {
+        const tttable& t = doc.tables[size_t(table)];
+        if (row < 0 || row >= t.rowCount() || cell >= t.rows[size_t(row)].cells.size()) break;
+        const ttcell& c = t.rows[size_t(row)].cells[cell];
+        if (c.span == 0 && c.start >= 0 && c.start <= position) {
+            const qint32 end = cellEnd(table, row, cell);
+            if (position < end) range = std::make_pair(c.start, end);
+        }
+        if (t.parentTable == table) break;
+        const qint16 parent = t.parentTable;
+        row = t.parentRow;
+        cell = t.parentCell;
+        table = parent;
+    }
+    return range;
+}
+
 int tlayout::tableHeight(qint16 table) {
     int height = 0;
     const qint16 rows = zone_->document.tables[size_t(table)].rowCount();

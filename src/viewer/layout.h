@@ -17,6 +17,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "viewer/amended.h"
 #include "viewer/picture.h"
@@ -204,6 +205,10 @@ class tlayout {
                          const std::function<void(const tcellitem&)>& visit);
     // The full height of a whole table (a nested table's height in its cell).
     int tableHeight(qint16 table);
+    // The text range [first, end) of the covered cell (span 0) that holds position: the
+    // outermost such cell when cells nest. nullopt when no cell around position is covered.
+    // Covered cells are never drawn, so the caret must not stand in this range.
+    std::optional<std::pair<qint32, qint32>> coveredCellRange(qint32 position) const;
 
     // ---- Display units ----
 

@@ -1,12 +1,14 @@
 // Where the viewer's jump commands lead, decided on the document state alone: the next and
-// previous paragraph, amended place and search hit from a text position, and what stands at a
-// position (a link or an attached-file reference). The window only moves the caret to the
-// answer, so every rule here is tested without a window.
+// previous paragraph, amended place and search hit from a text position, what stands at a
+// position (a link or an attached-file reference), and where the caret keys lead (a step left
+// or right, the line above or below at the caret's x, through table cells). The window only
+// moves the caret to the answer.
 #pragma once
 
 #include <QString>
 #include <QtGlobal>
 
+#include "viewer/layout.h"
 #include "viewer/zone.h"
 
 namespace kodex::viewer {
@@ -41,6 +43,33 @@ qint32 nextHit(const txzonerec& zone, qint32 position);
 // The start of the previous hit: from the hit mark at or before position (one back when that
 // mark ends at or after position), back to the nearest mark with word number 1. -1 when none.
 qint32 previousHit(const txzonerec& zone, qint32 position);
+
+// ---- Caret keys ----
+
+// Left: one position back from caret, over a paragraph break (CR LF) in one step; with byWord
+// to the start of the previous word (back over spaces and control characters, then over the
+// word). Positions inside covered table cells are passed over, as the caret cannot be shown
+// there. Never below 1; caret itself when there is no position to go to.
+qint32 stepLeft(tlayout& layout, qint32 caret, bool byWord);
+// Right: one position on, or to the start of the next paragraph when nothing but spaces stands
+// before its break; with byWord to the start of the next word (over the rest of the word, then
+// over spaces and control characters). Covered cells are passed over. Never beyond last (the
+// position after the document's last character); caret itself when there is nowhere to go.
+qint32 stepRight(tlayout& layout, qint32 caret, qint32 last, bool byWord);
+
+// The x of the left edge of the lines of paragraph (their indent comes on top), from the text's
+// left edge: 0 outside tables, the content left of its cell (and of every cell around that)
+// inside.
+int paragraphLeft(tlayout& layout, qint32 paragraph);
+
+// The line above (direction < 0) or below (direction > 0) line, at x from the text's left edge:
+// inside a cell the neighbouring line of the same cell; from a cell's first or last line the
+// cell above or below whose box holds x (the nearest one when none does) and its last or first
+// line; upwards a covered cell stands for the cell that covers it, downwards the walk goes on
+// below the covering cell; empty cells are passed by; at a table's edge the walk goes on in the
+// enclosing cell or with the unit before or after the table. Outside tables the previous or
+// next unit, entering a row as above. paragraph -1 when there is no such line.
+tlineref verticalNeighbour(tlayout& layout, const tlineref& line, int x, int direction);
 
 // What stands at a text position.
 struct ttarget {

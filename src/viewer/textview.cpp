@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "viewer/navigation.h"
+
 namespace kodex::viewer {
 
 namespace {
@@ -460,6 +462,57 @@ bool ttextview::makeCaretVisible() {
         }
     }
     return scrolled;
+}
+
+bool ttextview::moveCaretLine(int direction) {
+    txzonerec& zone = *zone_;
+    if (!layout_.validLine(zone.caretLine)) return false;
+    const int x = paragraphLeft(layout_, zone.caretLine.paragraph) + zone.caretX;
+    const tlineref target = verticalNeighbour(layout_, zone.caretLine, x, direction);
+    if (!layout_.validLine(target) || layout_.line(target).start == 0) return false;
+    const tline& line = layout_.line(target);
+    zone.caretLine = target;
+    // Kept inside the line's box, so that the caret never stands in another cell.
+    zone.caretX = std::clamp(x - paragraphLeft(layout_, target.paragraph), 0,
+                             std::max(0, line.indent + line.avail));
+    zone.scrollY = 0;
+    rebuildStrips();
+    makeCaretVisible();
+    // A unit taller than the window can leave the caret's line outside it.
+    if (const std::optional<tvisibleline> visible = visibleLine(zone.caretLine)) {
+        const int bottom = visible->top + visible->height;
+        if (visible->top < 0)
+            scrollByPixels(visible->top);
+        else if (bottom > client_.height())
+            scrollByPixels(std::min(visible->top, bottom - client_.height()));
+    }
+    return true;
+}
+
+void ttextview::scrollByPixels(int dy) {
+    txzonerec& zone = *zone_;
+    if (tlayout::isNone(zone.topUnit) || dy == 0) return;
+    int y = zone.scrollY + dy;
+    while (y < 0) {
+        const tunitref previous = layout_.previousUnit(zone.topUnit);
+        if (tlayout::isNone(previous)) {
+            y = 0;
+            break;
+        }
+        zone.topUnit = previous;
+        y += layout_.unitHeight(previous);
+    }
+    while (y > 0 && y >= layout_.unitHeight(zone.topUnit)) {
+        const tunitref next = layout_.nextUnit(zone.topUnit);
+        if (tlayout::isNone(next)) {
+            y = std::max(0, layout_.unitHeight(zone.topUnit) - 1);
+            break;
+        }
+        y -= layout_.unitHeight(zone.topUnit);
+        zone.topUnit = next;
+    }
+    zone.scrollY = y;
+    rebuildStrips();
 }
 
 QRect ttextview::caretRect() {

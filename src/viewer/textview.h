@@ -148,6 +148,12 @@ class ttextview {
     void setCaretAt(const tlineref& line, int windowX);
     // Brings the caret's line and x into the window; returns whether the view scrolled.
     bool makeCaretVisible();
+    // Up (direction < 0) and Down (direction > 0): the caret goes to the line above or below
+    // at the caret's x (see verticalNeighbour; the x is kept within the new line's box), the
+    // pixels of the top unit scrolled away are dropped (scrollY 0), and the caret's line is
+    // brought wholly onto the window, inside a unit taller than the window too. Returns false,
+    // changing nothing, when there is no such line.
+    bool moveCaretLine(int direction);
     // The caret's rectangle on the window (2 pixels wide, as high as the line's text); empty
     // when it is not on the window.
     QRect caretRect();
@@ -168,6 +174,9 @@ class ttextview {
     void refreshUnits(qint32 caret);
     bool isFirstUnit(const tunitref& unit);
     bool isLastUnit(const tunitref& unit);
+    // Moves the window's contents by dy pixels (positive: the text goes up), unit by unit,
+    // never before the first unit's top nor past the last unit.
+    void scrollByPixels(int dy);
     void visitRowLines(qint16 table, qint16 row, int left, int top, bool atTop,
                        const std::function<void(const tvisibleline&)>& visit);
 

@@ -10,7 +10,7 @@
 //               heading, § 1 with three links (to 2/2020 § 1, to its own § 3, to 6/2020 § 1
 //               of a version taking effect in 2030), § 2 and § 4 with amended words, § 3 the
 //               target of the internal link, § 5 .. § 12 long justified sections, § 13 a
-//               justified section of long words
+//               justified section of long words, § 14 a table with a cell spanning two rows
 //   2/2020 Sb.  § 1 links to 3/2020 § 1 (and, as case law, to § 4 of 1/2020 as amended)
 //   3/2020 Sb.  § 1 links to 4/2020 § 1
 //   4/2020 Sb.  § 1, the end of the chain
@@ -102,6 +102,43 @@ tspan amended(const QString& words) {
             [](FormatStream& f) { f.op(fmt::kNovelOff); }};
 }
 
+// § 14: a line, a table whose first cell spans two rows (the cell it covers holds an empty
+// paragraph, as the publisher writes it), and a line after the table.
+//   Před tabulkou.
+//   +----------+----------+
+//   | A1 první | B1 první |
+//   | A1 druhý +----------+
+//   |          | B2 druhá |
+//   +----------+----------+
+//   | A3 třetí | B3 třetí |
+//   +----------+----------+
+//   Za tabulkou stojí ještě řádek.
+Provision tableSection() {
+    const QString head = QStringLiteral("§ 14\n");
+    QString text = head + QStringLiteral("Před tabulkou.\n");
+    FormatStream f;
+    f.at(0).align(1).bold();
+    f.at(decodedLength(head)).boldOff().align(0);
+    const QString cells[] = {QStringLiteral("A1 první\nA1 druhý"),
+                             QStringLiteral("B1 první"),
+                             QString(),  // covered by A1
+                             QStringLiteral("B2 druhá"),
+                             QStringLiteral("A3 třetí"),
+                             QStringLiteral("B3 třetí")};
+    for (int i = 0; i < 6; ++i) {
+        f.at(decodedLength(text));
+        if (i == 0) f.op(fmt::kTable);
+        if (i == 2 || i == 4) f.op(fmt::kRow);
+        f.op16(fmt::kCell, 1500);
+        if (i == 0) f.op16(fmt::kCellSpan, 2);
+        if (i == 2) f.op16(fmt::kCellSpan, 0);
+        text += cells[i] + QLatin1Char('\n');
+    }
+    f.at(decodedLength(text)).op(fmt::kTableEnd);
+    text += QStringLiteral("Za tabulkou stojí ještě řádek.");
+    return {QStringLiteral("par14"), 6, u'T', QStringLiteral("§ 14"), storedText(text), f.bytes()};
+}
+
 struct tnavcollection {
     tnavcollection() {
         databases = std::make_unique<list::testing::tlistdatabases>([&](DataBuilder& b) {
@@ -154,6 +191,7 @@ struct tnavcollection {
                 text.push_back(section(n, kLongSentence + QLatin1Char(' ') + kLongSentence));
             // Long words leave wide gaps to stretch in a justified line.
             text.push_back(section(13, kLongWords.repeated(4).trimmed()));
+            text.push_back(tableSection());
             version(actA, 0, u'A', jan2020, text);
             text[2] =
                 section(2, QStringLiteral("(1) Text před změnou změněná slova a text po změně."),
@@ -404,6 +442,97 @@ TEST_F(Navigation, KeysMoveByWordsAndLinesAndShiftSelects) {
     key(Qt::Key_Right);
     EXPECT_FALSE(text()->hasSelection());
     EXPECT_FALSE(window_.commandContext().selection);
+}
+
+TEST_F(Navigation, LeftAndRightPassOverTheCellThatASpanningCellCovers) {
+    const qint32 endOfB1 = at(QStringLiteral("B1 první")) + 8;
+    const qint32 b2 = at(QStringLiteral("B2 druhá"));
+    // Between B1 and B2 stands the covered cell's empty paragraph, which is never drawn.
+    ASSERT_EQ(zone().document.text.mid(endOfB1, b2 - endOfB1), QStringLiteral("\r\n\r\n"));
+    ASSERT_EQ(text()->view().layout().coveredCellRange(b2 - 2),
+              std::make_optional(std::make_pair(b2 - 2, b2)));
+    struct tcase {
+        qint32 from;
+        int key;
+        qint32 to;
+    } const cases[] = {
+        {endOfB1, Qt::Key_Right, b2},
+        {b2, Qt::Key_Left, endOfB1},
+        // An ordinary cell boundary is one paragraph break.
+        {at(QStringLiteral("A1 druhý")) + 8, Qt::Key_Right, at(QStringLiteral("B1 první"))},
+        {at(QStringLiteral("B1 první")), Qt::Key_Left, at(QStringLiteral("A1 druhý")) + 8},
+    };
+    for (const tcase& c : cases) {
+        text()->setCaretPosition(c.from, true);
+        key(c.key);
+        EXPECT_EQ(text()->caretPosition(), c.to) << c.from << " " << c.key;
+        EXPECT_FALSE(text()->view().caretRect().isEmpty()) << c.from << " " << c.key;
+    }
+}
+
+TEST_F(Navigation, UpAndDownKeepTheCaretsXThroughTheCellsOfATable) {
+    text()->putAtTop(startOf(QStringLiteral("§ 14")));
+    struct tstep {
+        int key;
+        const char* words;  // the line the caret reaches, at the caret position given by
+        int offset;         // the offset from the words; -1: any position of that line
+    };
+    struct tsequence {
+        const char* start;
+        int offset;
+        bool sameX;  // the caret keeps its x on the window all the way
+        std::vector<tstep> steps;
+    } const sequences[] = {
+        {"B1 první",
+         1,
+         true,
+         {{Qt::Key_Down, "B2 druhá", 1},
+          {Qt::Key_Down, "B3 třetí", 1},
+          {Qt::Key_Down, "Za tabulkou", -1},
+          {Qt::Key_Up, "B3 třetí", 1},
+          {Qt::Key_Up, "B2 druhá", 1},
+          {Qt::Key_Up, "B1 první", 1},
+          {Qt::Key_Up, "Před tabulkou", -1}}},
+        // From x 0 the caret enters column A at its content's left edge and stays there:
+        // below the spanning cell comes the third row, above the covered cell the spanning
+        // cell's last line.
+        {"Před tabulkou",
+         0,
+         false,
+         {{Qt::Key_Down, "A1 první", 0},
+          {Qt::Key_Down, "A1 druhý", 0},
+          {Qt::Key_Down, "A3 třetí", 0},
+          {Qt::Key_Down, "Za tabulkou", 0},
+          {Qt::Key_Down, "Za tabulkou", 0},  // the document's last line
+          {Qt::Key_Up, "A3 třetí", 0},
+          {Qt::Key_Up, "A1 druhý", 0},
+          {Qt::Key_Up, "A1 první", 0},
+          {Qt::Key_Up, "Před tabulkou", 0}}},
+    };
+    tlayout& layout = text()->view().layout();
+    for (const tsequence& sequence : sequences) {
+        text()->setCaretPosition(at(QString::fromUtf8(sequence.start)) + sequence.offset, true);
+        // Part of the top unit scrolled away comes back with the first step.
+        text()->view().placeTop(zone().topUnit, 3);
+        const int x = text()->view().caretRect().left();
+        for (const tstep& step : sequence.steps) {
+            key(step.key);
+            const QString words = QString::fromUtf8(step.words);
+            const qint32 caret = text()->caretPosition();
+            const tlineref line = layout.lineAt(at(words));
+            EXPECT_EQ(zone().caretLine.paragraph, line.paragraph) << step.words;
+            EXPECT_EQ(zone().caretLine.line, line.line) << step.words;
+            if (step.offset >= 0) {
+                EXPECT_EQ(caret, at(words) + step.offset) << step.words;
+            }
+            EXPECT_EQ(zone().scrollY, 0) << step.words;
+            const QRect rect = text()->view().caretRect();
+            EXPECT_FALSE(rect.isEmpty()) << step.words;
+            if (sequence.sameX) {
+                EXPECT_EQ(rect.left(), x) << step.words;
+            }
+        }
+    }
 }
 
 TEST_F(Navigation, ParagraphJumpsFollowSectionsAndTheCaption) {

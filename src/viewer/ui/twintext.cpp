@@ -9,6 +9,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "viewer/navigation.h"
+
 namespace kodex::viewer::ui {
 
 namespace {
@@ -267,36 +269,14 @@ void twintext::moveCaretTo(qint32 position, bool scroll, bool keepAnchor) {
 }
 
 void twintext::moveCaretVertically(int direction) {
-    if (!view_->layout().validLine(zone().caretLine)) return;
-    bool scrolled = view_->makeCaretVisible();
-    std::optional<tvisibleline> visible = view_->visibleLine(zone().caretLine);
-    if (!visible) return;
-    int y = direction < 0 ? visible->top - 1 : visible->top + visible->height;
-    if (y < 0 || y >= viewport()->height()) {
-        view_->scrollVertical(direction < 0 ? tvscroll::lineUp : tvscroll::lineDown);
-        scrolled = true;
-        visible = view_->visibleLine(zone().caretLine);
-        if (!visible) return;
-        y = direction < 0 ? visible->top - 1 : visible->top + visible->height;
-        if (y < 0 || y >= viewport()->height()) {
-            afterScroll();
-            return;
-        }
-    }
-    tlineref target;
-    const qint32 position = view_->positionAt(QPoint(visible->left + zone().caretX, y), &target);
-    if (position < 0 ||
-        (target.paragraph == zone().caretLine.paragraph && target.line == zone().caretLine.line)) {
-        if (scrolled) afterScroll();
-        return;
-    }
-    const int caretX = zone().caretX;
     const tlineref previousLine = zone().caretLine;
     const qint32 previous = view_->caretPosition();
-    view_->setCaretPosition(position, false);
-    // Up and down keep the caret's x on the window.
-    view_->setCaretAt(target, visible->left + caretX);
-    scrolled = view_->makeCaretVisible() || scrolled;
+    const tunitref top = zone().topUnit;
+    const int scrollY = zone().scrollY;
+    const int scrollX = zone().scrollX;
+    if (!view_->moveCaretLine(direction)) return;
+    const bool scrolled = !tlayout::sameUnit(top, zone().topUnit) || scrollY != zone().scrollY ||
+                          scrollX != zone().scrollX;
     const qint32 anchor = zone().selectionAnchor;
     if (anchor >= 0)
         setSelection(anchor, view_->caretPosition());
@@ -446,35 +426,16 @@ void twintext::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (!shift) zone().selectionAnchor = -1;
-    const tdocument& doc = zone().document;
     const qint32 caret = view_->caretPosition();
-    const auto charAt = [&doc](qint32 p) { return doc.text.at(p).unicode(); };
-    const auto blank = [&](qint32 p) { return charAt(p) <= u' '; };
     switch (key) {
         case Qt::Key_Left: {
-            if (caret <= 1) return;
-            qint32 p = caret - 1;
-            if (ctrl) {
-                while (p > 1 && blank(p)) --p;
-                while (p > 1 && !blank(p - 1)) --p;
-            } else if (p >= 1 && doc.isParagraphBreak(p - 1)) {
-                --p;
-            }
-            moveCaretTo(std::max(1, p), true, shift);
+            const qint32 p = stepLeft(view_->layout(), caret, ctrl);
+            if (p != caret) moveCaretTo(p, true, shift);
             return;
         }
         case Qt::Key_Right: {
-            if (caret < 0 || caret >= lastPosition()) return;
-            qint32 p = caret;
-            if (ctrl) {
-                while (p < lastPosition() && !blank(p)) ++p;
-                while (p < lastPosition() && blank(p)) ++p;
-            } else {
-                qint32 q = p;
-                while (q < doc.textLength() && charAt(q) == u' ') ++q;
-                p = doc.isParagraphBreak(q) ? q + 2 : p + 1;
-            }
-            moveCaretTo(std::min(p, lastPosition()), true, shift);
+            const qint32 p = stepRight(view_->layout(), caret, lastPosition(), ctrl);
+            if (p != caret) moveCaretTo(p, true, shift);
             return;
         }
         case Qt::Key_Up:
