@@ -45,6 +45,7 @@
 #include "viewer/ui/tviewtabsheet.h"
 #include "viewer/ui/twintext.h"
 #include "viewer/ui/viewertabs.h"
+#include "windowtest.h"
 
 namespace kodex::viewer::ui {
 namespace {
@@ -236,15 +237,9 @@ tnavcollection& collection() {
     return c;
 }
 
-class Navigation : public ::testing::Test {
+class Navigation : public testing::tviewerwindowtest {
   protected:
-    Navigation()
-        : scope_(interaction_),
-          window_(startup_),
-          host_(window_, [] { return collection().context(); }) {
-        options() = toptions();
-        window_.resize(1000, 700);
-        window_.show();
+    Navigation() : tviewerwindowtest([] { return collection().context(); }) {
         tloader loader(collection().context(), host_);
         loader.openVersion(collection().amendedVersion, -1, kTabAct, 0, collection().workingDay);
         QCoreApplication::processEvents();
@@ -284,13 +279,6 @@ class Navigation : public ::testing::Test {
         return {x + 1, visible->top + line.height - line.spaceBelow - 4};
     }
     QAction* action(const char* name) const { return window_.action(QLatin1String(name)); }
-
-    TestEnv env_;
-    tscriptedinteraction interaction_;
-    tinteractionscope scope_;
-    tstartup startup_;
-    list::ui::Tfkodex window_;
-    tviewertabhost host_;
 };
 
 TEST_F(Navigation, ThreeLinksAndThreeEscapesReturnAndAFourthClosesTheTab) {

@@ -40,6 +40,7 @@
 #include "viewer/ui/tviewtabsheet.h"
 #include "viewer/ui/viewertabs.h"
 #include "viewerdb.h"
+#include "windowtest.h"
 
 KODEX_GUI_TEST_APPLICATION();
 
@@ -399,27 +400,13 @@ TEST_F(PictureWindow, CopiesABitmapAndPrintsToAPdfFile) {
 }
 
 // The main window's action over the tabs of a real main window.
-class PictureAction : public ::testing::Test {
+class PictureAction : public testing::tviewerwindowtest {
   protected:
-    PictureAction()
-        : scope_(interaction_),
-          window_(startup_),
-          host_(window_, [] { return collection().context(); }) {
-        options() = toptions();
-        window_.resize(1000, 700);
-        window_.show();
-    }
+    PictureAction() : tviewerwindowtest([] { return collection().context(); }) {}
     void open(qint32 idn) {
         tloader loader(collection().context(), host_);
         ASSERT_NE(loader.openVersion(idn, -1, kTabAct, 0, workingDate()), nullptr);
     }
-
-    TestEnv env_;
-    tscriptedinteraction interaction_;
-    tinteractionscope scope_;
-    tstartup startup_;
-    list::ui::Tfkodex window_;
-    tviewertabhost host_;
 };
 
 TEST_F(PictureAction, OpensTheWindowModallyForTheActiveActTab) {

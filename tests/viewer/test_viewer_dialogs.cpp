@@ -37,6 +37,7 @@
 #include "viewer/ui/viewertabs.h"
 #include "viewer/viewoptions.h"
 #include "viewerdb.h"
+#include "windowtest.h"
 
 namespace kodex::viewer::ui {
 namespace {
@@ -55,17 +56,11 @@ tstartup editorialStartup() {
     return startup;
 }
 
-class ViewerDialogs : public ::testing::Test {
+class ViewerDialogs : public testing::tviewerwindowtest {
   protected:
     ViewerDialogs()
-        : scope_(interaction_),
-          startup_(editorialStartup()),
-          window_(startup_),
-          host_(window_, [] { return collection().context(workingDay()); }) {
-        options() = toptions();
-        window_.resize(1000, 700);
+        : tviewerwindowtest([] { return collection().context(workingDay()); }, editorialStartup()) {
         window_.fillZoomBox(100);
-        window_.show();
     }
 
     tviewtabsheet* active() const {
@@ -103,13 +98,6 @@ class ViewerDialogs : public ::testing::Test {
         return opened;
     }
     std::vector<QString> texts(tinteractionkind kind) const { return interaction_.texts(kind); }
-
-    TestEnv env_;
-    tscriptedinteraction interaction_;
-    tinteractionscope scope_;
-    tstartup startup_;
-    list::ui::Tfkodex window_;
-    tviewertabhost host_;
 };
 
 // ---- Go to paragraph ----

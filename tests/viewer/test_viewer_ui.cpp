@@ -25,6 +25,7 @@
 #include "viewer/ui/twintext.h"
 #include "viewer/ui/viewertabs.h"
 #include "viewerdb.h"
+#include "windowtest.h"
 
 namespace kodex::viewer::ui {
 namespace {
@@ -38,16 +39,9 @@ tviewercollection& collection() {
     return c;
 }
 
-class ViewerWindows : public ::testing::Test {
+class ViewerWindows : public testing::tviewerwindowtest {
   protected:
-    ViewerWindows()
-        : scope_(interaction_),
-          window_(startup_),
-          host_(window_, [] { return collection().context(workingDay()); }) {
-        options() = toptions();
-        window_.resize(1000, 700);
-        window_.show();
-    }
+    ViewerWindows() : tviewerwindowtest([] { return collection().context(workingDay()); }) {}
 
     tviewtabsheet* sheet(int index) const {
         return qobject_cast<tviewtabsheet*>(window_.tabs()->widget(index));
@@ -59,13 +53,6 @@ class ViewerWindows : public ::testing::Test {
         tloader loader(collection().context(workingDay()), host_);
         return loader.openVersion(idn, -1, kind, subKind, workingDay());
     }
-
-    TestEnv env_;
-    tscriptedinteraction interaction_;
-    tinteractionscope scope_;
-    tstartup startup_;
-    list::ui::Tfkodex window_;
-    tviewertabhost host_;
 };
 
 TEST_F(ViewerWindows, OpensTheListsActInANewTabShowingItsText) {
