@@ -58,13 +58,18 @@ if [ "$mode" = test ]; then
   exit $?
 fi
 
-# The demo collection is built from the corpus in data/demo, again whenever a corpus file is
-# newer than the built database.
+# The demo collection is built from the corpus in data/demo, again whenever a corpus file or the
+# builder is newer than the last build. The stamp file records that build: the database itself
+# cannot, because the program writes to it whenever it opens it.
 demo="$build/demo"
 corpus="$top/data/demo"
-if [ ! -f "$demo/PREDPISY.FDB" ] || [ -n "$(find "$corpus" -newer "$demo/PREDPISY.FDB" -print -quit)" ]; then
+datagen="$build/tools/datagen/kodex-datagen"
+stamp="$demo/.built-from-corpus"
+if [ ! -f "$demo/PREDPISY.FDB" ] || [ ! -f "$stamp" ] || [ "$datagen" -nt "$stamp" ] ||
+   [ -n "$(find "$corpus" -newer "$stamp" -print -quit)" ]; then
   echo "== Sestavuji ukázková data z $corpus do $demo"
-  "$build/tools/datagen/kodex-datagen" build "$corpus" "$demo"
+  "$datagen" build "$corpus" "$demo"
+  touch "$stamp"
 else
   echo "== Ukázková data v $demo jsou aktuální"
 fi
