@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringConverter>
 
+#include "cli/streaminteraction.h"
 #include "cli/viewercommands.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
@@ -36,28 +37,6 @@ const char* const kListUsage =
     "  --output=SOUBOR  zapíše seznam do souboru jako export programu\n";
 
 const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage();
-
-// Errors and questions of the data module, on the error stream; questions are answered No.
-class tstreaminteraction : public tinteraction {
-public:
-    explicit tstreaminteraction(QTextStream& err) : err_(err) {}
-    void error(const QString& text) override { print(kErrorCaption, text); }
-    void information(const QString& text) override { print(kInformationCaption, text); }
-    bool question(const QString& text, bool) override {
-        print(kQuestionCaption, text);
-        err_ << "Odpověď: Ne\n";
-        return false;
-    }
-
-private:
-    void print(const QString& caption, const QString& text) {
-        QString plain = text;
-        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        err_ << caption << ": " << plain.trimmed() << "\n";
-        err_.flush();
-    }
-    QTextStream& err_;
-};
 
 struct tlistoptions {
     QString date;
@@ -121,12 +100,13 @@ int runList(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         day = dayNumber(date);
     }
     if (!opts.order.isEmpty() && !list::tactlist::orderNames().contains(opts.order)) {
-        err << "Chyba: neznámé pořadí " << opts.order << "; lze použít: "
-            << list::tactlist::orderNames().join(QStringLiteral(", ")) << "\n";
+        err << "Chyba: neznámé pořadí " << opts.order
+            << "; lze použít: " << list::tactlist::orderNames().join(QStringLiteral(", ")) << "\n";
         return 2;
     }
 
-    tstreaminteraction interaction(err);
+    // Questions of the data module are answered No.
+    tstreaminteraction interaction(err, tstreaminteraction::tanswer::no);
     tinteractionscope scope(interaction);
     const std::unique_ptr<list::Tdata> module = openDataModule(startupArgs, interaction, err);
     if (!module) return 1;

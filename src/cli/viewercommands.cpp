@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "cli/clicommands.h"
+#include "cli/streaminteraction.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
 #include "core/protocol.h"
@@ -25,30 +26,6 @@ namespace kodex::cli {
 namespace {
 
 using viewer::tviewer;
-
-// Errors and information on the error stream; a question is printed with the answer of its
-// default button, which is what the command does, as its help says.
-class tdefaultinteraction : public tinteraction {
-  public:
-    explicit tdefaultinteraction(QTextStream& err) : err_(err) {}
-    void error(const QString& text) override { print(kErrorCaption, text); }
-    void information(const QString& text) override { print(kInformationCaption, text); }
-    bool question(const QString& text, bool yesIsDefault) override {
-        print(kQuestionCaption, text);
-        err_ << (yesIsDefault ? "Odpověď: Ano\n" : "Odpověď: Ne\n");
-        err_.flush();
-        return yesIsDefault;
-    }
-
-  private:
-    void print(const QString& caption, const QString& text) {
-        QString plain = text;
-        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        err_ << caption << ": " << plain.trimmed() << "\n";
-        err_.flush();
-    }
-    QTextStream& err_;
-};
 
 struct toptions {
     QStringList startup;
@@ -139,7 +116,8 @@ int parseDay(const QString& text, QTextStream& err) {
 // was opened in.
 class tsession {
   public:
-    explicit tsession(QTextStream& err) : interaction_(err), scope_(interaction_) {}
+    explicit tsession(QTextStream& err)
+        : interaction_(err, tstreaminteraction::tanswer::defaultButton), scope_(interaction_) {}
 
     // Opens the act of options; returns the exit code (0 when viewer() holds the document).
     int open(const toptions& options, QTextStream& err) {
@@ -192,7 +170,9 @@ class tsession {
     tviewer& viewer() { return *viewer_; }
 
   private:
-    tdefaultinteraction interaction_;
+    // A question is answered with its default button, which is what the command does, as its
+    // help says.
+    tstreaminteraction interaction_;
     tinteractionscope scope_;
     std::unique_ptr<list::Tdata> data_;
     viewer::tviewertabs tabs_;
