@@ -36,6 +36,7 @@
 #include "viewer/gutterpictures.h"
 #include "viewer/loader.h"
 #include "viewer/textview.h"
+#include "viewerbench.h"
 
 using namespace kodex;
 
@@ -245,23 +246,11 @@ int main(int argc, char** argv) {
                                .absolutePath();
     bench::largeActCollection(folder, levels, seed);
 
-    tstartup startup = tstartup::compute({QStringLiteral("-d=") + folder});
-    tscriptedinteraction interaction(false);
-    tinteractionscope scope(interaction);
-    list::tdatasettings dataSettings;
-    dataSettings.saveAtExit = false;
-    dataSettings.countUsage = false;
-    list::Tdata data(startup, interaction, nullptr, dataSettings);
-    if (!data.create()) {
-        std::fprintf(stderr, "%s\n", qPrintable(data.failure()));
-        return 1;
-    }
+    bench::tviewerdata viewerData(folder);
+    if (!viewerData.create()) return 1;
+    list::Tdata& data = viewerData.data();
     const tlargest v = bench::largestVersion(data.tadata);
-    viewer::tviewercontext context;
-    context.data = &data.tadata;
-    context.registers = &list::registers();
-    context.today = data.today;
-    context.workingDate = data.today;
+    const viewer::tviewercontext context = viewerData.context();
 
     std::printf("act of %d levels, screen %d x %d at 96 dpi, zoom 100, %d runs (best)\n",
                 v.last - v.first + 1, width, height, runs);

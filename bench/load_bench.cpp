@@ -25,6 +25,7 @@
 #include "list/registers.h"
 #include "list/tdata.h"
 #include "viewer/loader.h"
+#include "viewerbench.h"
 
 using namespace kodex;
 
@@ -52,23 +53,11 @@ int measureFloor(const QString& folder) {
 // The load: the data module made as the program makes it (not measured), then the version
 // opened in a new tab.
 int measureLoad(const QString& folder) {
-    tstartup startup = tstartup::compute({QStringLiteral("-d=") + folder});
-    tscriptedinteraction interaction(false);
-    tinteractionscope scope(interaction);
-    list::tdatasettings settings;
-    settings.saveAtExit = false;
-    settings.countUsage = false;
-    list::Tdata data(startup, interaction, nullptr, settings);
-    if (!data.create()) {
-        std::fprintf(stderr, "%s\n", qPrintable(data.failure()));
-        return 1;
-    }
+    bench::tviewerdata viewerData(folder);
+    if (!viewerData.create()) return 1;
+    list::Tdata& data = viewerData.data();
     const tlargest v = bench::largestVersion(data.tadata);
-    viewer::tviewercontext context;
-    context.data = &data.tadata;
-    context.registers = &list::registers();
-    context.today = data.today;
-    context.workingDate = data.today;
+    const viewer::tviewercontext context = viewerData.context();
     viewer::tviewertabs tabs;
     viewer::tloader loader(context, tabs);
     const long base = bench::resetPeak();
