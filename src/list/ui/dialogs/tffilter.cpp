@@ -17,6 +17,7 @@
 #include "core/counters.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
+#include "core/ui/dialogbuttons.h"
 #include "list/listview.h"
 #include "list/tdata.h"
 
@@ -188,15 +189,10 @@ void Tffilter::build() {
     bbshowall_ = new QPushButton(QStringLiteral("Zobrazit vše"), this);
     bbshowall_->setObjectName(QStringLiteral("bbshowall"));
     bbshowall_->setAutoDefault(false);
-    bbok_ = new QPushButton(QStringLiteral("OK"), this);
-    bbok_->setObjectName(QStringLiteral("bbok"));
-    bbok_->setDefault(true);
-    bbcancel_ = new QPushButton(QStringLiteral("Storno"), this);
-    bbcancel_->setObjectName(QStringLiteral("bbcancel"));
-    bbcancel_->setAutoDefault(false);
+    const kodex::ui::tdialogbuttons buttons = kodex::ui::okCancelButtons(this);
+    bbok_ = buttons.ok;
+    bbcancel_ = buttons.cancel;
 
-    connect(bbok_, &QPushButton::clicked, this, &Tffilter::accept);
-    connect(bbcancel_, &QPushButton::clicked, this, &Tffilter::reject);
     connect(bbdefault_, &QPushButton::clicked, this,
             [this] { loadFilter(data_.defaultFilterRec, 18); });
     connect(bbshowall_, &QPushButton::clicked, this,

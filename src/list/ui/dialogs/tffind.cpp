@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/config.h"
+#include "core/ui/dialogbuttons.h"
 #include "db/firebird.h"
 #include "list/findact.h"
 #include "list/tdata.h"
@@ -58,14 +59,7 @@ Tffind::Tffind(QWidget* parent, Tdata& data, tlistview& view)
     reset->setObjectName(QStringLiteral("bbreset"));
     reset->setAutoDefault(false);
     connect(reset, &QPushButton::clicked, this, &Tffind::clearFields);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("bbok"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &Tffind::accept);
-    auto* cancel = new QPushButton(QStringLiteral("Storno"), this);
-    cancel->setObjectName(QStringLiteral("bbcancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &Tffind::reject);
+    const auto [ok, cancel] = kodex::ui::okCancelButtons(this);
 
     auto* fields = new QHBoxLayout;
     fields->addWidget(new QLabel(QStringLiteral("Část názvu:"), this));

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/ui/dialogbuttons.h"
 #include "list/listorder.h"
 #include "list/listview.h"
 #include "list/tdata.h"
@@ -50,14 +51,7 @@ Tforder::Tforder(QWidget* parent, Tdata& data, tlistview& view)
     directionBox->addWidget(rbsestupne_);
     directionBox->addStretch(1);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("bbok"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Storno"), this);
-    cancel->setObjectName(QStringLiteral("bbcancel"));
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &Tforder::accept);
-    connect(cancel, &QPushButton::clicked, this, &Tforder::reject);
+    const auto [ok, cancel] = kodex::ui::okCancelButtons(this);
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(criteria);

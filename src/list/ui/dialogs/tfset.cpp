@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/ui/dialogbuttons.h"
 #include "list/areas.h"
 #include "list/tdata.h"
 
@@ -36,14 +37,7 @@ Tfset::Tfset(QWidget* parent, Tdata& data, tlistview& view, std::function<void()
         reject();
         if (openEditor_) openEditor_();
     });
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("bbok"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Storno"), this);
-    cancel->setObjectName(QStringLiteral("bbcancel"));
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &Tfset::accept);
-    connect(cancel, &QPushButton::clicked, this, &Tfset::reject);
+    const auto [ok, cancel] = kodex::ui::okCancelButtons(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(define);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/interaction.h"
+#include "core/ui/dialogbuttons.h"
 #include "viewer/findsection.h"
 #include "viewer/ui/ttocgrid.h"
 #include "viewer/ui/tviewkodex.h"
@@ -46,14 +47,7 @@ Tffindsection::Tffindsection(QWidget* parent) : QDialog(parent) {
     enazev_->deselect();
     label->setBuddy(enazev_);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("bbok"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* cancel = new QPushButton(QStringLiteral("Storno"), this);
-    cancel->setObjectName(QStringLiteral("bbcancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const auto [ok, cancel] = kodex::ui::okCancelButtons(this);
 
     auto* field = new QHBoxLayout;
     field->addWidget(label);

@@ -12,6 +12,7 @@
 
 #include "core/config.h"
 #include "core/interaction.h"
+#include "core/ui/dialogbuttons.h"
 #include "viewer/amended.h"
 #include "viewer/viewoptions.h"
 
@@ -70,14 +71,7 @@ Tfnovels::Tfnovels(QWidget* parent) : QDialog(parent) {
     ldays_ = new QLabel(QStringLiteral("dní od účinnosti"), this);
     ldays_->setObjectName(QStringLiteral("ldays"));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("bbok"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &Tfnovels::accept);
-    auto* cancel = new QPushButton(QStringLiteral("Zrušit"), this);
-    cancel->setObjectName(QStringLiteral("bbcancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const auto [ok, cancel] = kodex::ui::okCancelButtons(this, QStringLiteral("Zrušit"));
 
     auto* period = new QHBoxLayout;
     period->setContentsMargins(20, 0, 0, 0);

@@ -13,6 +13,7 @@
 
 #include "core/config.h"
 #include "core/interaction.h"
+#include "core/ui/dialogbuttons.h"
 #include "list/ui/listgrid.h"
 #include "list/ui/listtab.h"
 #include "list/ui/tfkodex.h"
@@ -83,14 +84,7 @@ Tfoptions::Tfoptions(list::ui::Tfkodex& window, tviewertabhost& host)
     defaults->setObjectName(QStringLiteral("bbdefault"));
     defaults->setAutoDefault(false);
     connect(defaults, &QPushButton::clicked, this, &Tfoptions::setDefaults);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("bbok"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &Tfoptions::accept);
-    auto* cancel = new QPushButton(QStringLiteral("Storno"), this);
-    cancel->setObjectName(QStringLiteral("bbcancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const auto [ok, cancel] = kodex::ui::okCancelButtons(this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(defaults);
     buttons->addStretch(1);
