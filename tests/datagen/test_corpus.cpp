@@ -14,7 +14,7 @@
 #include "datagen/corpusbuild.h"
 #include "datagen/schema.h"
 #include "dbcheck.h"
-#include "viewer/checker.h"
+#include "provisioncheck.h"
 #include "viewer/document.h"
 #include "viewer/interpreter.h"
 #include "viewer/storedtext.h"
@@ -140,14 +140,6 @@ void writeCorpus(const QString& folder, const std::map<QString, QString>& files 
     writeFile(folder + QStringLiteral("/pictures/znak.jpg"), demoJpeg());
     writeFile(folder + QStringLiteral("/files/vzor.pdf"), kPdf.toLatin1());
 }
-
-// Collects what the reader's provision checker writes.
-class CheckLines : public viewer::tchecklog {
-  public:
-    void line(const QString& text) override { lines << text; }
-    void separator() override { lines << QStringLiteral("----"); }
-    QStringList lines;
-};
 
 class CorpusTest : public ::testing::Test {
   protected:
@@ -378,15 +370,7 @@ TEST_F(CorpusTest, WritesTheCollectionTables) {
 
 TEST_F(CorpusTest, PassesTheReadersProvisionCheck) {
     DataReader r(database());
-    CheckLines log;
-    viewer::tprovisionchecker checker(log, viewer::databasePictureProbe(r.transaction()));
-    db::Statement st(r.transaction());
-    st.execute(QStringLiteral("select ID, TEXT, FORMAT from USTANOVENI order by ID"));
-    while (st.next())
-        checker.check(QStringLiteral("IDU=%1").arg(st.getInt(0)), static_cast<qint32>(st.getInt(0)),
-                      st.getBlob(1), st.getBlob(2));
-    checker.reportSharedImages();
-    EXPECT_EQ(log.lines, QStringList());
+    EXPECT_EQ(checkAllProvisions(r.transaction()).lines, QStringList());
 }
 
 // Every table, row by row with blobs included.

@@ -8,7 +8,7 @@
 
 #include "datagen/corpusbuild.h"
 #include "dbcheck.h"
-#include "viewer/checker.h"
+#include "provisioncheck.h"
 #include "viewer/document.h"
 #include "viewer/interpreter.h"
 
@@ -16,13 +16,6 @@ using namespace kodex;
 using namespace kodex::datagen;
 
 namespace {
-
-class CheckLines : public viewer::tchecklog {
-  public:
-    void line(const QString& text) override { lines << text; }
-    void separator() override {}
-    QStringList lines;
-};
 
 class DemoCorpusTest : public ::testing::Test {
   protected:
@@ -159,16 +152,9 @@ TEST_F(DemoCorpusTest, HasPicturesTablesAndAFileTheReaderInterprets) {
 
 TEST_F(DemoCorpusTest, PassesTheReadersProvisionCheck) {
     DataReader r(database());
-    CheckLines log;
-    viewer::tprovisionchecker checker(log, viewer::databasePictureProbe(r.transaction()));
-    db::Statement st(r.transaction());
-    st.execute(QStringLiteral("select ID, TEXT, FORMAT from USTANOVENI order by ID"));
-    while (st.next())
-        checker.check(QStringLiteral("IDU=%1").arg(st.getInt(0)), static_cast<qint32>(st.getInt(0)),
-                      st.getBlob(1), st.getBlob(2));
-    checker.reportSharedImages();
-    EXPECT_EQ(log.lines, QStringList());
-    EXPECT_GE(checker.imageUses().size(), 14u);
+    const tprovisioncheck check = checkAllProvisions(r.transaction());
+    EXPECT_EQ(check.lines, QStringList());
+    EXPECT_GE(check.imageUses, 14u);
 }
 
 }  // namespace
