@@ -130,6 +130,7 @@ struct tresult {
     double open = 0;
     double pageThrough = 0;
     double layoutOnly = 0;
+    double painting = 0;  // of the page-through: in paint(), the rest is scrolling
     int pages = 0;
     long loadKb = 0;
     long linesKb = 0;
@@ -166,6 +167,8 @@ tresult measureViewer(const viewer::tviewercontext& context, const tlargest& v, 
 
     timer.restart();
     result.pages = 1;
+    qint64 painting = 0;
+    QElapsedTimer paintTimer;
     while (true) {
         const viewer::tunitref top = opened->zone.topUnit;
         const int scrolled = opened->zone.scrollY;
@@ -173,11 +176,14 @@ tresult measureViewer(const viewer::tviewercontext& context, const tlargest& v, 
         if (viewer::tlayout::sameUnit(top, opened->zone.topUnit) &&
             scrolled == opened->zone.scrollY)
             break;
+        paintTimer.start();
         QPainter painter(&screen);
         view.paint(painter);
+        painting += paintTimer.nsecsElapsed();
         ++result.pages;
     }
     result.pageThrough = double(timer.nsecsElapsed()) / 1e6;
+    result.painting = double(painting) / 1e6;
     result.linesKb = residentKilobytes() - before - result.loadKb;
 
     // The share of layout: every unit laid out again, nothing painted.
@@ -273,6 +279,7 @@ int main(int argc, char** argv) {
         if (result.pageThrough < best.pageThrough) {
             best.pageThrough = result.pageThrough;
             best.layoutOnly = result.layoutOnly;
+            best.painting = result.painting;
             best.pages = result.pages;
         }
     }
@@ -282,7 +289,9 @@ int main(int argc, char** argv) {
     std::printf("a screen painted again (laid out)   %9.3f ms\n", best.repaint);
     std::printf("page through (%5d screens)         %9.1f ms   %.3f ms a screen\n", best.pages,
                 best.pageThrough, best.pageThrough / best.pages);
-    std::printf("  of which layout (every unit, no painting) %.1f ms\n", best.layoutOnly);
+    std::printf("  of which in paint() %.1f ms (lines laid out on first painting included)\n",
+                best.painting);
+    std::printf("  layout alone (every unit again, no painting) %.1f ms\n", best.layoutOnly);
     std::printf("memory: document %ld kB, lines of the whole act %ld kB\n", best.loadKb,
                 best.linesKb);
 

@@ -2,6 +2,7 @@
 #include "viewer/renderer.h"
 
 #include <QPainter>
+#include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
 
@@ -29,7 +30,23 @@ tglyphbatch& trenderer::batchFor(trunfont& font, const QColor& colour) {
 
 void trenderer::flushGlyphs(QPainter& painter) {
     for (tglyphbatch& batch : batches_) batch.flush(painter);
+    for (const tplacedword& word : words_) painter.drawImage(word.at, word.image);
+    words_.clear();
 }
+
+namespace {
+
+// Whether word images stand in for glyphs on what painter paints: pixels one to one on a
+// raster device, drawn over what is there at full opacity.
+bool takesWordImages(QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine != nullptr && engine->type() == QPaintEngine::Raster &&
+           painter.deviceTransform().type() <= QTransform::TxTranslate &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           painter.opacity() == 1.0;
+}
+
+}  // namespace
 
 QColor trenderer::provisionBackground(qint32 provision) const {
     const auto& provisions = layout_->zone().provisions;
@@ -126,7 +143,14 @@ void trenderer::paintPiece(QPainter& painter, const tlinepiece& piece, int x0, i
                                  s.selected ? viewercolors::kNavy : viewercolors::kHit);
         }
         if (!piece.space) {
-            font.append(batchFor(font, fore), left, glyphBaseline, text + s.start, s.end - s.start);
+            const twordimage* word =
+                wordImages_ ? font.wordImage(text + s.start, s.end - s.start, fore.rgb())
+                            : nullptr;
+            if (word == nullptr)
+                font.append(batchFor(font, fore), left, glyphBaseline, text + s.start,
+                            s.end - s.start);
+            else if (!word->image.isNull())
+                words_.push_back({word->image, QPoint(left + word->dx, glyphBaseline + word->dy)});
         }
         if (underline && right > left)
             painter.fillRect(left, cellBottom + font.underlineOffset(), right - left,
@@ -144,6 +168,7 @@ void trenderer::paintLine(QPainter& painter, const tlineref& ref, int x, int y, 
     const tparagraph& paragraph = layout.laidOut(ref.paragraph);
     const tline line = paragraph.lines[size_t(ref.line)];
     const bool screen = layout.device().screen;
+    wordImages_ = takesWordImages(painter);
 
     const int textLeft = x + line.indent;
     const int rightLimit = textLeft + line.avail;

@@ -132,6 +132,14 @@ class trenderer {
     std::vector<tsegment> segments_;
     // Glyphs waiting to be drawn, by font and colour.
     std::vector<tglyphbatch> batches_;
+    // Words drawn from their images (on raster devices without scaling), waiting like the
+    // glyphs.
+    struct tplacedword {
+        QImage image;
+        QPoint at;
+    };
+    std::vector<tplacedword> words_;
+    bool wordImages_ = false;  // the painter of the line being painted can take word images
     bool deferGlyphs_ = false;
     tglyphbatch& batchFor(trunfont& font, const QColor& colour);
 };

@@ -4,7 +4,10 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/helpers.h"
 
@@ -165,6 +168,143 @@ void trunfont::append(tglyphbatch& batch, qreal x, qreal baselineY, const QChar*
         }
         advance += g.advance;
     }
+}
+
+bool trunfont::wordImagesMatch() {
+    if (wordImagesChecked_) return wordImagesMatch_;
+    wordImagesChecked_ = true;
+    // A word drawn both ways on white: where the painter draws glyphs in another way than into
+    // an image of their own (subpixel antialiasing for a screen set up for it, say), the
+    // images would make some words look unlike the rest, so glyphs are drawn as they are.
+    const QString sample = QStringLiteral("Wg\u00a7\u017e\u010c0,");
+    const twordimage word = makeWordImage(sample.constData(), sample.size(), qRgb(0, 0, 0));
+    const int size = std::max(16, pixelSize_ * 4);
+    const int baseline = size / 2;
+    QImage direct(size * 2, size, QImage::Format_RGB32);
+    direct.fill(Qt::white);
+    QImage blended = direct;
+    {
+        QPainter painter(&direct);
+        tglyphbatch batch;
+        append(batch, 4, baseline, sample.constData(), sample.size());
+        batch.colour = Qt::black;
+        batch.flush(painter);
+    }
+    if (!word.image.isNull()) {
+        QPainter painter(&blended);
+        painter.drawImage(QPoint(4 + word.dx, baseline + word.dy), word.image);
+    }
+    int worst = 0;
+    for (int y = 0; y < direct.height(); ++y) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(direct.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(blended.constScanLine(y));
+        for (int x = 0; x < direct.width(); ++x) {
+            worst = std::max({worst, std::abs(qRed(a[x]) - qRed(b[x])),
+                              std::abs(qGreen(a[x]) - qGreen(b[x])),
+                              std::abs(qBlue(a[x]) - qBlue(b[x]))});
+        }
+    }
+    wordImagesMatch_ = !word.image.isNull() && worst <= kWordImageTolerance;
+    return wordImagesMatch_;
+}
+
+const twordimage* trunfont::wordImage(const QChar* text, qsizetype count, QRgb colour) {
+    if (count <= 0 || count > kWordImageChars || !wordImagesMatch()) return nullptr;
+    // FNV-1a over the characters and the colour: words are short, and a general string hash
+    // costs more than the blending it saves.
+    quint64 key = 0xcbf29ce484222325ull ^ colour;
+    for (qsizetype i = 0; i < count; ++i) {
+        key ^= text[i].unicode();
+        key *= 0x100000001b3ull;
+    }
+    const QStringView word(text, count);
+    auto found = words_.find(key);
+    if (found == words_.end()) {
+        if (words_.size() >= kWordEntries) {
+            // So many different words: start again with the words met from now on.
+            words_.clear();
+            wordBytes_ = 0;
+        }
+        twordentry& entry = words_[key];
+        entry.text = word.toString();
+        entry.colour = colour;
+        return nullptr;
+    }
+    twordentry& entry = found->second;
+    if (entry.colour != colour || entry.text.size() != count ||
+        std::memcmp(entry.text.constData(), text, size_t(count) * sizeof(QChar)) != 0) {
+        // Another word of the same hash: this one takes the slot, seen once.
+        wordBytes_ -= entry.word.image.sizeInBytes();
+        entry = twordentry{word.toString(), colour, false, {}};
+        return nullptr;
+    }
+    if (!entry.made) {
+        if (wordBytes_ > kWordImageBudget) {
+            // Past the budget: start again with the words met from now on.
+            words_.clear();
+            wordBytes_ = 0;
+            return nullptr;
+        }
+        entry.word = makeWordImage(text, count, colour);
+        entry.made = true;
+        wordBytes_ += entry.word.image.sizeInBytes();
+    }
+    return &entry.word;
+}
+
+twordimage trunfont::makeWordImage(const QChar* text, qsizetype count, QRgb colour) {
+    // The glyphs by face at whole pixels from the origin, as append() places them, and the
+    // box they may ink (with a pixel more on each side for the edges' antialiasing).
+    QList<quint32> indexes[2];
+    QList<QPointF> positions[2];
+    QRectF bounds;
+    qint64 advance = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t c = text[i].unicode();
+        const tglyph& g = glyph(c);
+        if (c >= 32) {
+            const qreal x = qreal((advance + 32) >> 6);
+            indexes[g.face].append(g.index);
+            positions[g.face].append(QPointF(x, 0));
+            const QRawFont& raw = face(g.face);
+            if (raw.isValid()) bounds |= raw.boundingRect(g.index).translated(x, 0);
+        }
+        advance += g.advance;
+    }
+    twordimage word;
+    if (bounds.isEmpty()) return word;
+    const QRect box = bounds.toAlignedRect().adjusted(-2, -2, 2, 2);
+    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setPen(QColor::fromRgb(colour));
+        for (int f = 0; f < 2; ++f) {
+            if (indexes[f].isEmpty() || !face(f).isValid()) continue;
+            QGlyphRun run;
+            run.setRawFont(face(f));
+            run.setGlyphIndexes(indexes[f]);
+            run.setPositions(positions[f]);
+            painter.drawGlyphRun(QPointF(-box.x(), -box.y()), run);
+        }
+    }
+    // Only the inked part is kept: the less there is to blend, the faster.
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (bottom < 0) return word;
+    word.image = image.copy(left, top, right - left + 1, bottom - top + 1);
+    word.dx = box.x() + left;
+    word.dy = box.y() + top;
+    return word;
 }
 
 void tglyphbatch::flush(QPainter& painter) {

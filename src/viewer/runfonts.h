@@ -16,8 +16,10 @@
 #include <QRawFont>
 #include <QString>
 #include <QtGlobal>
+#include <QImage>
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -35,6 +37,14 @@ inline QColor colorOf(quint32 colorref) {
 }
 
 class trunfont;
+
+// A word drawn once into an image of its own: the image's top-left corner stands at (dx, dy)
+// from the word's origin on its glyphs' baseline. A word without ink has a null image.
+struct twordimage {
+    QImage image;
+    int dx = 0;
+    int dy = 0;
+};
 
 // Glyphs gathered for one drawing call: pieces of a line in the same font and colour are drawn
 // together, which costs a painter far less than a call per word.
@@ -87,6 +97,23 @@ class trunfont {
     // The raw font of a face: 0 the font's own, 1 the fallback.
     const QRawFont& face(int index) { return index == 0 ? raw_ : fallback(); }
 
+    // The word's image in colour, placed as append() places its glyphs, for a raster device
+    // without scaling: blending one image costs a painter far less than its glyphs one by one.
+    // A word gets its image the second time it is asked for (most words of a text come again,
+    // and a word met once is cheaper drawn as glyphs); nullptr until then, and for words of
+    // more than kWordImageChars characters. The images of a font take at most
+    // kWordImageBudget bytes; past that they are dropped and made again as needed.
+    const twordimage* wordImage(const QChar* text, qsizetype count, QRgb colour);
+    static constexpr qsizetype kWordImageChars = 32;
+    static constexpr qsizetype kWordImageBudget = 8 * 1024 * 1024;
+    static constexpr size_t kWordEntries = 1 << 16;
+    // How far (in any colour channel) a word drawn from its image may stand from the word
+    // drawn glyph by glyph; a font whose words stand further is drawn by glyphs only.
+    static constexpr int kWordImageTolerance = 3;
+    // Whether this font's word images look like its glyphs drawn one by one (found once).
+    bool wordImagesMatch();
+    qsizetype wordImageBytes() const { return wordBytes_; }
+
   private:
     struct tglyph {
         quint32 index = 0;
@@ -113,6 +140,19 @@ class trunfont {
     // Scratch arrays of draw().
     std::vector<quint32> indexes_;
     std::vector<QPointF> positions_;
+    // Word images by a hash of the characters and the colour; the characters are kept to tell
+    // words of the same hash apart (the later word takes the slot).
+    struct twordentry {
+        QString text;
+        QRgb colour = 0;
+        bool made = false;  // false: seen once, no image yet
+        twordimage word;
+    };
+    std::unordered_map<quint64, twordentry> words_;
+    qsizetype wordBytes_ = 0;
+    bool wordImagesChecked_ = false;
+    bool wordImagesMatch_ = false;
+    twordimage makeWordImage(const QChar* text, qsizetype count, QRgb colour);
 };
 
 // The fonts of one device resolution and zoom, made on first use and kept: a typeface by font

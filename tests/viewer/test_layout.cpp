@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "layouttest.h"
@@ -323,6 +325,51 @@ TEST(Painting, ALinkStaysUnderlinedAcrossItsStretchedSpaces) {
         if (piece.start != 6) continue;
         EXPECT_NE(image.pixel(piece.x + piece.width / 2, underlineY), QColor(0, 0, 255).rgb());
     }
+}
+
+TEST(Painting, WordsDrawnFromTheirImagesLookLikeTheirGlyphs) {
+    // Every word once: the first painting draws glyphs, the second the words' images. Plain,
+    // bold, a link, a hit, the selection and a character from the fallback face.
+    FormatStream f;
+    f.at(6).bold();
+    f.at(13).boldOff();
+    f.at(14).href(7);
+    f.at(20).hrefEnd();
+    tzonebuilder b;
+    b.add(QStringLiteral("Zákon tučně, odkaz § 12 hledané vybrané ≤ Ťj."), f.bytes());
+    b.zone.hitMarks.push_back({24, 31, 1});
+    b.zone.selectionStart = 33;
+    b.zone.selectionEnd = 39;
+    const auto paint = [&](trenderer& renderer) {
+        QImage image = device(500, 30);
+        QPainter painter(&image);
+        renderer.paintLine(painter, {1, 0}, 0, 0, true, 500);
+        painter.end();
+        return image;
+    };
+    QImage probe = device(500, 30);
+    tlayout layout = layoutOf(b.zone, probe, 480);
+    ASSERT_EQ(layout.laidOut(1).lines.size(), 1u);
+    trenderer renderer(layout);
+    trunfont& plain = layout.fontOf(layout.runAt(0));
+    ASSERT_TRUE(plain.wordImagesMatch());
+    const QImage glyphs = paint(renderer);
+    EXPECT_EQ(plain.wordImageBytes(), 0);
+    const QImage words = paint(renderer);
+    EXPECT_GT(plain.wordImageBytes(), 0);
+    EXPECT_GT(layout.fontOf(layout.runAt(8)).wordImageBytes(), 0);  // bold
+    int worst = 0;
+    for (int y = 0; y < glyphs.height(); ++y) {
+        for (int x = 0; x < glyphs.width(); ++x) {
+            const QRgb a = glyphs.pixel(x, y);
+            const QRgb c = words.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(c)), std::abs(qGreen(a) - qGreen(c)),
+                              std::abs(qBlue(a) - qBlue(c))});
+        }
+    }
+    EXPECT_LE(worst, trunfont::kWordImageTolerance);
+    // And there is text to compare.
+    EXPECT_FALSE(inkIn(words, QRect(0, 0, 100, 30)).isEmpty());
 }
 
 TEST(Painting, TheGroupGapCarriesTheBand) {
