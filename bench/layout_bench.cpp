@@ -9,13 +9,17 @@
 //   every screen, the figure our page-through is compared with.
 //
 //   bench_layout [--levels=40000] [--seed=1] [--data=FOLDER] [--width=1000] [--height=700]
-//                [--runs=3] [--no-document]
+//                [--runs=3] [--no-document] [--scrambled]
 //
 // The collection (one act of the given number of levels: parts, chapters, sections with
 // justified paragraphs and letters, bold headings, amended places, links, superscripts and a
 // small table every 30 sections, beside a few small acts) is generated once into FOLDER
 // (default bench-data/large-act-<levels>, shared with bench_load) and reused. Screens are
 // QImages at 96 dpi, as a window of the given size at zoom 100 shows them.
+//
+// --scrambled replaces every letter of the loaded text by a letter chosen by its position, so
+// that nearly every word is one of a kind: the worst case for drawing words from their images
+// (the figures that matter then are the page-through's, ours and QTextDocument's).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -125,6 +129,18 @@ QString htmlOf(const viewer::txzonerec& zone) {
     return html;
 }
 
+// Every letter replaced by one chosen by its position; spaces, digits and punctuation stay.
+void scramble(QString& text) {
+    static const QString letters = QStringLiteral("abcdeéěfghiíjklmnňoópqrřsštťuúůvxyýzž");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text.at(i).isLetter()) continue;
+        const quint32 h = quint32(i) * 2654435761u;
+        text[i] = letters.at(qsizetype((h >> 16) % quint32(letters.size())));
+    }
+}
+
+bool scrambled = false;
+
 struct tresult {
     double repaint = 0;  // one screen painted again, laid out already
     double open = 0;
@@ -147,6 +163,7 @@ tresult measureViewer(const viewer::tviewercontext& context, const tlargest& v, 
     timer.start();
     viewer::tviewer* opened = loader.openVersion(v.event, -1, viewer::kTabAct, 0, context.today);
     if (opened == nullptr) std::exit(1);
+    if (scrambled) scramble(opened->zone.document.text);
     viewer::ttextview view(opened->zone, viewer::tlayoutdevice::of(&screen, true), settings());
     view.setClientSize(screen.size());
     view.documentChanged();
@@ -245,6 +262,7 @@ int main(int argc, char** argv) {
     const quint32 seed = option(arguments, QStringLiteral("--seed"), QStringLiteral("1")).toUInt();
     const int width = option(arguments, QStringLiteral("--width"), QStringLiteral("1000")).toInt();
     const int height = option(arguments, QStringLiteral("--height"), QStringLiteral("700")).toInt();
+    scrambled = arguments.contains(QStringLiteral("--scrambled"));
     const int runs =
         std::max(1, option(arguments, QStringLiteral("--runs"), QStringLiteral("3")).toInt());
     const QString folder = QDir(option(arguments, QStringLiteral("--data"),
@@ -258,8 +276,9 @@ int main(int argc, char** argv) {
     const tlargest v = bench::largestVersion(data.tadata);
     const viewer::tviewercontext context = viewerData.context();
 
-    std::printf("act of %d levels, screen %d x %d at 96 dpi, zoom 100, %d runs (best)\n",
-                v.last - v.first + 1, width, height, runs);
+    std::printf("act of %d levels%s, screen %d x %d at 96 dpi, zoom 100, %d runs (best)\n",
+                v.last - v.first + 1, scrambled ? " (letters scrambled)" : "", width, height,
+                runs);
     double bestFloor = 1e99;
     tresult best;
     best.open = best.pageThrough = 1e99;
@@ -300,6 +319,7 @@ int main(int argc, char** argv) {
     viewer::tviewertabs tabs;
     viewer::tloader loader(context, tabs);
     viewer::tviewer* opened = loader.openVersion(v.event, -1, viewer::kTabAct, 0, context.today);
+    if (scrambled) scramble(opened->zone.document.text);
     const QString html = htmlOf(opened->zone);
     const int textWidth = width - (4 * viewer::kGutterPictureWidth + 3) - viewer::kTextMargin;
     tdocresult doc;

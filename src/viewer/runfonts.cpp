@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/helpers.h"
 
@@ -209,90 +208,40 @@ bool trunfont::wordImagesMatch() {
 }
 
 const twordimage* trunfont::wordImage(const QChar* text, qsizetype count, QRgb colour) {
-    if (count <= 0 || count > kWordImageChars || !wordImagesMatch()) return nullptr;
-    // FNV-1a over the characters and the colour: words are short, and a general string hash
-    // costs more than the blending it saves.
-    quint64 key = 0xcbf29ce484222325ull ^ colour;
-    for (qsizetype i = 0; i < count; ++i) {
-        key ^= text[i].unicode();
-        key *= 0x100000001b3ull;
-    }
-    const QStringView word(text, count);
-    auto found = words_.find(key);
-    if (found == words_.end()) {
-        if (words_.size() >= kWordEntries) {
-            // So many different words: start again with the words met from now on.
-            words_.clear();
-            wordBytes_ = 0;
-        }
-        twordentry& entry = words_[key];
-        entry.text = word.toString();
-        entry.colour = colour;
-        return nullptr;
-    }
-    twordentry& entry = found->second;
-    if (entry.colour != colour || entry.text.size() != count ||
-        std::memcmp(entry.text.constData(), text, size_t(count) * sizeof(QChar)) != 0) {
-        // Another word of the same hash: this one takes the slot, seen once.
-        wordBytes_ -= entry.word.image.sizeInBytes();
-        entry = twordentry{word.toString(), colour, false, {}};
-        return nullptr;
-    }
-    if (!entry.made) {
-        if (wordBytes_ > kWordImageBudget) {
-            // Past the budget: start again with the words met from now on.
-            words_.clear();
-            wordBytes_ = 0;
-            return nullptr;
-        }
-        entry.word = makeWordImage(text, count, colour);
-        entry.made = true;
-        wordBytes_ += entry.word.image.sizeInBytes();
-    }
-    return &entry.word;
+    if (!wordImagesMatch()) return nullptr;
+    bool wanted = false;
+    const twordimage* word = words_.meet(text, count, colour, wanted);
+    if (wanted) word = words_.keep(text, count, colour, makeWordImage(text, count, colour));
+    return word;
 }
 
-twordimage trunfont::makeWordImage(const QChar* text, qsizetype count, QRgb colour) {
-    // The glyphs by face at whole pixels from the origin, as append() places them, and the
-    // box they may ink (with a pixel more on each side for the edges' antialiasing).
-    QList<quint32> indexes[2];
-    QList<QPointF> positions[2];
-    QRectF bounds;
-    qint64 advance = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const char16_t c = text[i].unicode();
-        const tglyph& g = glyph(c);
-        if (c >= 32) {
-            const qreal x = qreal((advance + 32) >> 6);
-            indexes[g.face].append(g.index);
-            positions[g.face].append(QPointF(x, 0));
-            const QRawFont& raw = face(g.face);
-            if (raw.isValid()) bounds |= raw.boundingRect(g.index).translated(x, 0);
-        }
-        advance += g.advance;
-    }
-    twordimage word;
-    if (bounds.isEmpty()) return word;
-    const QRect box = bounds.toAlignedRect().adjusted(-2, -2, 2, 2);
-    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+const trunfont::tglyphmask& trunfont::maskOf(quint8 faceIndex, quint32 index) {
+    const quint64 key = (quint64(faceIndex) << 32) | index;
+    auto found = masks_.find(key);
+    if (found != masks_.end()) return found->second;
+    tglyphmask& mask = masks_[key];
+    const QRawFont& raw = face(faceIndex);
+    if (!raw.isValid()) return mask;
+    // The glyph drawn by the painter in black on a transparent canvas, at a whole-pixel origin
+    // with room on every side: its alpha is the coverage the painter gives the glyph anywhere
+    // at a whole pixel.
+    const QRect box = raw.boundingRect(index).toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (box.isEmpty()) return mask;
+    QImage canvas(box.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
     {
-        QPainter painter(&image);
-        painter.setPen(QColor::fromRgb(colour));
-        for (int f = 0; f < 2; ++f) {
-            if (indexes[f].isEmpty() || !face(f).isValid()) continue;
-            QGlyphRun run;
-            run.setRawFont(face(f));
-            run.setGlyphIndexes(indexes[f]);
-            run.setPositions(positions[f]);
-            painter.drawGlyphRun(QPointF(-box.x(), -box.y()), run);
-        }
+        QPainter painter(&canvas);
+        painter.setPen(Qt::black);
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes({index});
+        run.setPositions({QPointF(0, 0)});
+        painter.drawGlyphRun(QPointF(-box.x(), -box.y()), run);
     }
-    // Only the inked part is kept: the less there is to blend, the faster.
-    int top = image.height(), bottom = -1, left = image.width(), right = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+    int top = canvas.height(), bottom = -1, left = canvas.width(), right = -1;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x) {
             if (qAlpha(line[x]) == 0) continue;
             top = std::min(top, y);
             bottom = y;
@@ -300,10 +249,81 @@ twordimage trunfont::makeWordImage(const QChar* text, qsizetype count, QRgb colo
             right = std::max(right, x);
         }
     }
-    if (bottom < 0) return word;
-    word.image = image.copy(left, top, right - left + 1, bottom - top + 1);
-    word.dx = box.x() + left;
-    word.dy = box.y() + top;
+    if (bottom < 0) return mask;
+    mask.width = right - left + 1;
+    mask.height = bottom - top + 1;
+    mask.dx = box.x() + left;
+    mask.dy = box.y() + top;
+    mask.coverage.resize(size_t(mask.width) * size_t(mask.height));
+    for (int y = 0; y < mask.height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(top + y));
+        for (int x = 0; x < mask.width; ++x)
+            mask.coverage[size_t(y * mask.width + x)] = quint8(qAlpha(line[left + x]));
+    }
+    return mask;
+}
+
+namespace {
+
+// x * a + y * b per channel of two premultiplied pixels, a + b = 255, rounded as a painter
+// blends a glyph's coverage.
+inline quint32 interpolate255(quint32 x, quint32 a, quint32 y, quint32 b) {
+    quint32 t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    quint32 u = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
+    u = (u + ((u >> 8) & 0xff00ff) + 0x800080);
+    u &= 0xff00ff00;
+    return u | t;
+}
+
+}  // namespace
+
+twordimage trunfont::makeWordImage(const QChar* text, qsizetype count, QRgb colour) {
+    // The glyphs' coverage at whole pixels from the origin, as append() places them, blended
+    // in colour one after the other as a painter would draw them on a transparent image.
+    placed_.clear();
+    QRect bounds;
+    qint64 advance = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t c = text[i].unicode();
+        const tglyph& g = glyph(c);
+        if (c >= 32) {
+            const int x = int((advance + 32) >> 6);
+            const tglyphmask& mask = maskOf(g.face, g.index);
+            if (mask.width > 0) {
+                placed_.push_back({&mask, x});
+                bounds |= QRect(x + mask.dx, mask.dy, mask.width, mask.height);
+            }
+        }
+        advance += g.advance;
+    }
+    twordimage word;
+    if (bounds.isEmpty()) return word;
+    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const quint32 pen = qPremultiply(colour | 0xff000000u);
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const tplacedmask& placed : placed_) {
+        const tglyphmask& mask = *placed.mask;
+        const int left = placed.x + mask.dx - bounds.x();
+        const int top = mask.dy - bounds.y();
+        for (int y = 0; y < mask.height; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(bits + (top + y) * stride) + left;
+            const quint8* cover = mask.coverage.data() + size_t(y) * size_t(mask.width);
+            for (int x = 0; x < mask.width; ++x) {
+                const quint32 c = cover[x];
+                if (c == 255)
+                    line[x] = pen;
+                else if (c != 0)
+                    line[x] = interpolate255(pen, c, line[x], 255 - c);
+            }
+        }
+    }
+    word.image = std::move(image);
+    word.dx = bounds.x();
+    word.dy = bounds.y();
     return word;
 }
 

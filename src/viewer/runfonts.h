@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "viewer/wordimages.h"
+
 class QPainter;
 
 namespace kodex::viewer {
@@ -37,14 +39,6 @@ inline QColor colorOf(quint32 colorref) {
 }
 
 class trunfont;
-
-// A word drawn once into an image of its own: the image's top-left corner stands at (dx, dy)
-// from the word's origin on its glyphs' baseline. A word without ink has a null image.
-struct twordimage {
-    QImage image;
-    int dx = 0;
-    int dy = 0;
-};
 
 // Glyphs gathered for one drawing call: pieces of a line in the same font and colour are drawn
 // together, which costs a painter far less than a call per word.
@@ -99,20 +93,15 @@ class trunfont {
 
     // The word's image in colour, placed as append() places its glyphs, for a raster device
     // without scaling: blending one image costs a painter far less than its glyphs one by one.
-    // A word gets its image the second time it is asked for (most words of a text come again,
-    // and a word met once is cheaper drawn as glyphs); nullptr until then, and for words of
-    // more than kWordImageChars characters. The images of a font take at most
-    // kWordImageBudget bytes; past that they are dropped and made again as needed.
+    // nullptr while the word is not worth an image yet (see twordimages) and when this font's
+    // images do not look like its glyphs.
     const twordimage* wordImage(const QChar* text, qsizetype count, QRgb colour);
-    static constexpr qsizetype kWordImageChars = 32;
-    static constexpr qsizetype kWordImageBudget = 8 * 1024 * 1024;
-    static constexpr size_t kWordEntries = 1 << 16;
     // How far (in any colour channel) a word drawn from its image may stand from the word
     // drawn glyph by glyph; a font whose words stand further is drawn by glyphs only.
     static constexpr int kWordImageTolerance = 3;
     // Whether this font's word images look like its glyphs drawn one by one (found once).
     bool wordImagesMatch();
-    qsizetype wordImageBytes() const { return wordBytes_; }
+    qsizetype wordImageBytes() const { return words_.bytes(); }
 
   private:
     struct tglyph {
@@ -140,16 +129,24 @@ class trunfont {
     // Scratch arrays of draw().
     std::vector<quint32> indexes_;
     std::vector<QPointF> positions_;
-    // Word images by a hash of the characters and the colour; the characters are kept to tell
-    // words of the same hash apart (the later word takes the slot).
-    struct twordentry {
-        QString text;
-        QRgb colour = 0;
-        bool made = false;  // false: seen once, no image yet
-        twordimage word;
+    twordimages words_;
+    // The coverage of a glyph as the painter draws it at a whole pixel (0 to 255 a pixel, rows
+    // of width), its top-left corner at (dx, dy) from the glyph's origin; empty for a glyph
+    // without ink. By face and glyph index, made on first use.
+    struct tglyphmask {
+        int width = 0;
+        int height = 0;
+        int dx = 0;
+        int dy = 0;
+        std::vector<quint8> coverage;
     };
-    std::unordered_map<quint64, twordentry> words_;
-    qsizetype wordBytes_ = 0;
+    const tglyphmask& maskOf(quint8 faceIndex, quint32 index);
+    std::unordered_map<quint64, tglyphmask> masks_;
+    struct tplacedmask {
+        const tglyphmask* mask;
+        int x;
+    };
+    std::vector<tplacedmask> placed_;  // scratch of makeWordImage()
     bool wordImagesChecked_ = false;
     bool wordImagesMatch_ = false;
     twordimage makeWordImage(const QChar* text, qsizetype count, QRgb colour);

@@ -14,6 +14,7 @@
 #include "viewer/gutterpictures.h"
 #include "viewer/renderer.h"
 #include "viewer/textview.h"
+#include "viewer/wordimages.h"
 
 namespace kodex::viewer {
 namespace {
@@ -370,6 +371,56 @@ TEST(Painting, WordsDrawnFromTheirImagesLookLikeTheirGlyphs) {
     EXPECT_LE(worst, trunfont::kWordImageTolerance);
     // And there is text to compare.
     EXPECT_FALSE(inkIn(words, QRect(0, 0, 100, 30)).isEmpty());
+}
+
+// ---- Word images ----
+
+// A word's image as a font would make it: w x h pixels.
+twordimage wordImageOf(int w = 20, int h = 14) {
+    twordimage word;
+    word.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    word.image.fill(Qt::black);
+    return word;
+}
+
+// Meets word once; when it wants an image, keeps one. Returns whether an image came back.
+bool meetWord(twordimages& images, const QString& word, QRgb colour = 0xff000000) {
+    bool wanted = false;
+    const twordimage* found = images.meet(word.constData(), word.size(), colour, wanted);
+    if (wanted) found = images.keep(word.constData(), word.size(), colour, wordImageOf());
+    return found != nullptr && !wanted;
+}
+
+TEST(WordImages, AWordGetsItsImageWhenItComesAgainAndKeepsItWhileOthersPassBy) {
+    twordimages images;
+    const QString often = QStringLiteral("ustanovení");
+    EXPECT_FALSE(meetWord(images, often));  // met once: glyphs
+    EXPECT_FALSE(meetWord(images, often));  // met again: the image is made
+    EXPECT_TRUE(meetWord(images, often));   // and drawn from now on
+    // The same characters in another colour are another word.
+    EXPECT_FALSE(meetWord(images, often, 0xffffffff));
+    EXPECT_FALSE(meetWord(images, QStringLiteral("a")));  // a single character: glyphs always
+    EXPECT_FALSE(meetWord(images, QStringLiteral("a")));
+    EXPECT_FALSE(meetWord(images, QStringLiteral("a")));
+    for (int i = 0; i < 50; ++i) meetWord(images, often);
+    // A hundred thousand words met once go through the slots; the word in use stays.
+    for (int i = 0; i < 100000; ++i) meetWord(images, QStringLiteral("slovo%1").arg(i));
+    bool wanted = true;
+    EXPECT_NE(images.meet(often.constData(), often.size(), 0xff000000, wanted), nullptr);
+    EXPECT_FALSE(wanted);
+}
+
+TEST(WordImages, StayWithinTheBudgetAndWaitLongerWhenImagesAreNotDrawnAgain) {
+    twordimages images;
+    // Every word met exactly twice: each gets an image that is never drawn.
+    for (int i = 0; i < 40000; ++i) {
+        const QString word = QStringLiteral("w%1").arg(i);
+        meetWord(images, word);
+        meetWord(images, word);
+        ASSERT_LE(images.bytes(), twordimages::kBudget);
+    }
+    EXPECT_GT(images.threshold(), 2u);
+    EXPECT_GT(images.images(), 0);
 }
 
 TEST(Painting, TheGroupGapCarriesTheBand) {
