@@ -29,11 +29,13 @@ struct twordimage {
 
 class twordimages {
   public:
-    // Shorter and longer words get no image: a single glyph draws as fast as an image.
-    static constexpr qsizetype kMinChars = 2;
+    // Shorter and longer words get no image: one or two glyphs draw as fast as an image.
+    static constexpr qsizetype kMinChars = 3;
     static constexpr qsizetype kMaxChars = 32;
-    // The bytes the images may take; past that the little-used ones are dropped.
-    static constexpr qsizetype kBudget = 2 * 1024 * 1024;
+    // The bytes the images may take; past that the little-used ones are dropped. Little, so
+    // that the images drawn stay in the processor's cache beside the painter's glyphs: with
+    // more, text of many different words is drawn more slowly than glyph by glyph.
+    static constexpr qsizetype kBudget = 1024 * 1024;
     static constexpr size_t kSlots = 1 << 14;
 
     // Meets the word in colour once more. Its image when it has one; otherwise nullptr, with
