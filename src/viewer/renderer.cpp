@@ -37,10 +37,11 @@ void trenderer::flushGlyphs(QPainter& painter) {
 namespace {
 
 // Whether word images stand in for glyphs on what painter paints: pixels one to one on a
-// raster device, drawn over what is there at full opacity.
+// raster device, antialiased text (the images are), drawn over what is there at full opacity.
 bool takesWordImages(QPainter& painter) {
     const QPaintEngine* engine = painter.paintEngine();
     return engine != nullptr && engine->type() == QPaintEngine::Raster &&
+           painter.testRenderHint(QPainter::TextAntialiasing) &&
            painter.deviceTransform().type() <= QTransform::TxTranslate &&
            painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
            painter.opacity() == 1.0;
