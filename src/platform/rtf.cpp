@@ -275,8 +275,8 @@ struct trun {
     tcharstate ch;
 };
 
-// Nesting deeper than this is read as an ignorable destination: no document needs it and the
-// state stack must not grow without bound on hostile input.
+// Nesting deeper than this is read as an ignorable destination: no document needs it. Groups
+// nested deeper still are only counted, so the state stack stays bounded on hostile input.
 constexpr size_t kMaxDepth = 512;
 
 class trtfreader {
@@ -322,6 +322,7 @@ class trtfreader {
     tdecoders decoders_;
 
     std::vector<tgroupstate> stack_;
+    size_t excessDepth_ = 0;  // open groups nested deeper than the stack keeps
     tgroupstate state_;
     bool starPending_ = false;
     int skipCount_ = 0;  // fallback characters still to skip after \u
@@ -365,7 +366,10 @@ void trtfreader::read() {
             ++pos_;
             flushBytes();
             skipCount_ = 0;
-            stack_.push_back(state_);
+            if (stack_.size() > kMaxDepth)
+                ++excessDepth_;
+            else
+                stack_.push_back(state_);
             if (stack_.size() > kMaxDepth) state_.destination = tdestination::skip;
             continue;
         }
@@ -374,6 +378,10 @@ void trtfreader::read() {
             flushBytes();
             skipCount_ = 0;
             starPending_ = false;
+            if (excessDepth_ > 0) {
+                --excessDepth_;  // still below the deepest kept group: its state is skipping
+                continue;
+            }
             if (stack_.empty()) continue;  // more closing braces than opening ones
             state_ = stack_.back();
             stack_.pop_back();
@@ -454,7 +462,11 @@ void trtfreader::flushBytes() {
     appendText(decoders_.decode(bytes, bytesCodePage_));
 }
 
-void trtfreader::appendText(const QString& text) {
+void trtfreader::appendText(const QString& given) {
+    // Control characters other than the tab are no text, whether they came as raw bytes, as
+    // Unicode control words or out of a code page; the writer never writes them.
+    QString text = given;
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
     if (text.isEmpty() || state_.ch.hidden) return;
     if (runs_.empty() || !(runs_.back().ch == state_.ch)) {
         runs_.push_back({text, state_.ch});

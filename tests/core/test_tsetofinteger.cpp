@@ -6,6 +6,7 @@
 #include <climits>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/tsetofinteger.h"
@@ -214,6 +215,20 @@ TEST(SetOfInteger, OperationsWithEmptySetsAndWithItself) {
     EXPECT_EQ(x, some);
     x.subtract(x);
     EXPECT_TRUE(x.isEmpty());
+}
+
+TEST(SetOfInteger, IntersectionOfSetsSharingABlockButNoMemberIsEmpty) {
+    // {1} and {2} live in the same block; the block left without members must go, or the set
+    // would count as not empty and store a block of zeros.
+    for (const auto& [a, b] : {std::pair{1, 2}, std::pair{-1, -2}, std::pair{255, 0}}) {
+        tsetofinteger x = setOf({a});
+        x.intersectWith(setOf({b}));
+        EXPECT_TRUE(x.isEmpty()) << a << " " << b;
+        EXPECT_EQ(x.blockCount(), 0);
+        EXPECT_EQ(x.count(), 0);
+        EXPECT_EQ(x.toByteArray(), QByteArray("INT1\0\0\0\0\0\0\0\0", 12));
+        EXPECT_EQ(x, tsetofinteger());
+    }
 }
 
 TEST(SetOfInteger, IterationCursorIsIndependentOfForEach) {

@@ -345,6 +345,13 @@ TEST(Registers, ValidityTest) {
         {false, d, 0, 0, false},
         {false, kTextDate, 0, kTextDate, true},
         {false, kTextDate, 0, day(2000, 1, 1), false},
+        // The open-end date itself is the first symbolic date; the day before it is ordinary.
+        {true, kOpenEndDate, kOpenEndDate, 0, true},
+        {true, kOpenEndDate, d, 0, false},
+        {true, kOpenEndDate - 1, d, 0, true},
+        {false, kOpenEndDate, 0, kOpenEndDate, true},
+        {false, kOpenEndDate, 0, kOpenEndDate - 1, false},
+        {false, kOpenEndDate - 1, 0, kOpenEndDate - 2, true},
     };
     for (const tcase& c : cases) {
         EXPECT_EQ(tregisters::valid(c.inForce, c.day, c.from, c.to), c.expected)

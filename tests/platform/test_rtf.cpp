@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <sys/resource.h>
+
 #include "platform/rtf.h"
 #include "support/qtprint.h"
 
@@ -240,6 +242,9 @@ TEST(Rtf, ReadsWhatWordProcessorsWrite) {
          {QStringLiteral("1||a\tb\u2028c\u00a0d\u2014e\u201cf\u201d\u2022\u00adg"),
           QStringLiteral("  [a\tb\u2028c\u00a0d\u2014e\u201cf\u201d\u2022\u00adg] ") + tnr + " 12",
           "8||poslední", "  [poslední] " + tnr + " 12"}},
+        {"control characters are no text, however they come",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 a\\u2?b\\'01c\x13" "d\\u9?e\\par}",
+         {"1||abcd\te", "  [abcd\te] Arial 12"}},
         {"a damaged document is read as far as it goes",
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 za\\'e8\\'e1tek {\\b tu\\'e8n\\'e9\\par ko",
          {"1||za\u00e8\u00e1tek tu\u00e8n\u00e9", "  [za\u00e8\u00e1tek ] Arial 12",
@@ -267,6 +272,26 @@ TEST(Rtf, TextThatIsNotRtfLeavesAnEmptyDocument) {
     EXPECT_TRUE(readRtf(
         "{\\rtf1 a" + QByteArray(100000, '{') + "b" + QByteArray(100000, '}') + "c}", deep));
     EXPECT_EQ(deep.toPlainText(), QStringLiteral("ac"));
+}
+
+// Peak resident memory of the process so far, in kilobytes.
+long peakKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(Rtf, DeepNestingKeepsTheGroupStackBounded) {
+    // Eight million open groups: a reader that kept a state for each would need about a
+    // gigabyte; one that only counts the groups past its depth limit needs the input alone.
+    constexpr qsizetype kGroups = 8'000'000;
+    QByteArray input = "{\\rtf1 a" + QByteArray(kGroups, '{') + "b" + QByteArray(kGroups, '}');
+    input += "c{\\b d}}";
+    const long before = peakKilobytes();
+    QTextDocument document;
+    ASSERT_TRUE(readRtf(input, document));
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("acd"));
+    EXPECT_LT(peakKilobytes() - before, 200'000) << "the group stack grew with the nesting";
 }
 
 }  // namespace

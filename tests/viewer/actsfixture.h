@@ -18,6 +18,8 @@
 //   1/2030 Sb.  Budoucí zákon                in force from 1.1.2030
 //   12/1998 Sb. and 12/1998 SbMS             two acts of one number and year whose headings
 //                                            show picture 7, which § 2 of 10/2000 shows too
+//   40/2003 Sb. Zákon o dílech               1.1.2004 (A): nadpis (Z 1), ČÁST PRVNÍ (T 2),
+//                                            Díl 1 (T 5), § 1 (T 6), odst. 1 (T 7)
 //
 // Links of § 2 of 10/2000 (ICO): 1 "§ 1" internal (kind 0) to § 1 in every version of
 // 10/2000; 2 "zákon o cílech" (kind 1) to § 1 of both versions of 20/2001; 3 "první znění"
@@ -48,8 +50,9 @@ struct tfixture {
     int twelveSb = 0;
     int twelveSbms = 0;
     int noText = 0;  // 8/2007
+    int parts = 0;   // 40/2003
     tfixtureversion exams1, exams2, exams3, goals1, goals2, amending1, old1, future1, twelveSb1,
-        twelveSbms1;
+        twelveSbms1, parts1;
     int picture = 7;
 };
 
@@ -63,6 +66,15 @@ enum tfixtureunit : int {
     kRemark = 5,
     kSection2 = 6,
     kNote = 7,
+};
+
+// Indexes of the provisions of 40/2003.
+enum tpartsunit : int {
+    kPartsHeading = 0,
+    kPartsPart = 1,
+    kPartsDivision = 2,
+    kPartsSection = 3,
+    kPartsParagraph = 4,
 };
 
 // Writes PREDPISY.FDB into folder (created when missing) and returns what it wrote.

@@ -77,6 +77,33 @@ TEST_F(LabelsTest, PathLabelsOfLevelsReadFromTheDatabase) {
     EXPECT_EQ(levelPathLabel(d().data->tadata, list::registers(), 99999, true, true), QString());
 }
 
+TEST_F(LabelsTest, PathLabelsLeaveOutUnitsOfDepthFiveAndLess) {
+    // 40/2003: ČÁST PRVNÍ (2), Díl 1 (5), § 1 (6), odst. 1 (7). Walking back from a unit
+    // deeper than 5 stops at Díl 1, which the label leaves out, as it does the part.
+    tviewertabs tabs;
+    tloader loader(d().context(), tabs);
+    tviewer* viewer = loader.openVersion(f().parts1.event, -1, kTabAct, 0, fixtureToday());
+    ASSERT_NE(viewer, nullptr);
+    struct tcase {
+        int provision;
+        QString loaded;    // with the act label
+        QString database;  // without it
+    };
+    const tcase cases[] = {
+        {kPartsParagraph, QStringLiteral("40/2003 Sb., § 1, odst. 1"),
+         QStringLiteral("§ 1, odst. 1")},
+        {kPartsSection, QStringLiteral("40/2003 Sb., § 1"), QStringLiteral("§ 1")},
+        {kPartsDivision, QStringLiteral("40/2003 Sb., Díl 1"), QStringLiteral("Díl 1")},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.loaded.toStdString());
+        EXPECT_EQ(pathLabel(viewer->zone, c.provision, 0, false), c.loaded);
+        EXPECT_EQ(levelPathLabel(d().data->tadata, list::registers(),
+                                 f().parts1.level(c.provision), false, false),
+                  c.database);
+    }
+}
+
 TEST_F(LabelsTest, ReferenceMarksAreComputedOnce) {
     tviewertabs tabs;
     tloader loader(d().context(), tabs);

@@ -51,6 +51,12 @@ TEST_F(LinksTest, ResolvingChoosesTheRowInTheRightVersion) {
          QString()},
         {"back only", &tfixture::exams3, fixtureToday(), 6, false, false, false, nullptr, 0,
          QString()},
+        // 1/2030 is not in force on the viewer's date: following the link still leads to its
+        // first version (only the check of a suspect link asks for an act in force).
+        {"act not in force yet", &tfixture::exams3, fixtureToday(), 5, false, true, false,
+         &tfixture::future1, 0, QStringLiteral("ZÁKON\r\nbudoucí")},
+        {"act in force", &tfixture::exams3, dayNumber(2031, 1, 1), 5, false, true, false,
+         &tfixture::future1, 0, QStringLiteral("ZÁKON\r\nbudoucí")},
     };
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,8 +74,10 @@ TEST_F(LinksTest, ResolvingChoosesTheRowInTheRightVersion) {
             EXPECT_EQ(target.idn, to.event);
             EXPECT_EQ(target.firstLevel, to.firstLevel);
             EXPECT_EQ(target.lastLevel, to.lastLevel);
-            EXPECT_EQ(target.actTitle, c.internal ? QStringLiteral("Zákon o zkouškách")
-                                                  : QStringLiteral("Zákon o cílech"));
+            const QString title = c.internal                       ? QStringLiteral("Zákon o zkouškách")
+                                  : c.target == &tfixture::future1 ? QStringLiteral("Budoucí zákon")
+                                                                   : QStringLiteral("Zákon o cílech");
+            EXPECT_EQ(target.actTitle, title);
         }
         if (!c.internal) {
             EXPECT_EQ(linkHint(loader.context(), viewer->zone, kSection2, c.linkNo, c.exact),
