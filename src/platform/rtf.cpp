@@ -464,9 +464,12 @@ void trtfreader::flushBytes() {
 
 void trtfreader::appendText(const QString& given) {
     // Control characters other than the tab are no text, whether they came as raw bytes, as
-    // Unicode control words or out of a code page; the writer never writes them.
+    // Unicode control words or out of a code page, and neither is the character that stands
+    // for an embedded object in a document; the writer never writes them.
     QString text = given;
-    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
+    text.removeIf([](QChar c) {
+        return (c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0xFFFC;
+    });
     if (text.isEmpty() || state_.ch.hidden) return;
     if (runs_.empty() || !(runs_.back().ch == state_.ch)) {
         runs_.push_back({text, state_.ch});
