@@ -17,8 +17,9 @@ namespace {
 
 using Provisions = std::vector<Provision>;
 
-Provision heading(const QString& lines) {
-    return {QStringLiteral("nadpis"), 1, u'Z', QString(), storedText(lines), QByteArray()};
+// An act's heading, labelled with the act's citation as the publisher labels headings.
+Provision heading(const QString& citation, const QString& lines) {
+    return {QStringLiteral("nadpis"), 1, u'Z', citation, storedText(lines), QByteArray()};
 }
 
 // A structural unit: its label on the first line, then its text.
@@ -225,7 +226,7 @@ Placed addEvent(DataBuilder& b, int act, int causing, QChar kind, int effective,
 Placed addOldCodes(DataBuilder& b, const DemoActs& a) {
     const Placed civilCode1964 =
         addEvent(b, a.civilCode1964, 0, u'A', dayNumber(1964, 4, 1),
-                 {heading(QStringLiteral("40/1964 Sb.\nZÁKON\nze dne 26. února 1964\nobčanský "
+                 {heading(QStringLiteral("40/1964 Sb."), QStringLiteral("40/1964 Sb.\nZÁKON\nze dne 26. února 1964\nobčanský "
                                          "zákoník")),
                   section(QStringLiteral("1"),
                           QStringLiteral("(1) Občanský zákoník upravuje majetkové vztahy fyzických "
@@ -239,7 +240,7 @@ Placed addOldCodes(DataBuilder& b, const DemoActs& a) {
     addEvent(b, a.civilCode1964, a.civilCode, u'Z', dayNumber(2014, 1, 1));
 
     addEvent(b, a.labourCode1965, 0, u'A', dayNumber(1966, 1, 1),
-             {heading(QStringLiteral("65/1965 Sb.\nZÁKON\nze dne 16. června 1965\nzákoník "
+             {heading(QStringLiteral("65/1965 Sb."), QStringLiteral("65/1965 Sb.\nZÁKON\nze dne 16. června 1965\nzákoník "
                                      "práce")),
               section(QStringLiteral("1"),
                       QStringLiteral("Zákoník práce upravuje pracovněprávní vztahy mezi "
@@ -252,7 +253,7 @@ Placed addOldCodes(DataBuilder& b, const DemoActs& a) {
 // an amendment in two parts that take effect a year apart.
 void addIncomeTax(DataBuilder& b, const DemoActs& a) {
     Provisions text = {
-        heading(QStringLiteral("586/1992 Sb.\nZÁKON\nČeské národní rady\nze dne 20. listopadu "
+        heading(QStringLiteral("586/1992 Sb."), QStringLiteral("586/1992 Sb.\nZÁKON\nČeské národní rady\nze dne 20. listopadu "
                                "1992\no daních z příjmů")),
         part(QStringLiteral("cast1"), QStringLiteral("ČÁST PRVNÍ"),
              QStringLiteral("DAŇ Z PŘÍJMŮ FYZICKÝCH OSOB")),
@@ -318,7 +319,7 @@ void addLabourCode(DataBuilder& b, const DemoActs& a, const Placed& civilCode196
         "zákona, řídí se tyto vztahy občanským zákoníkem, a to vždy v souladu se základními "
         "zásadami pracovněprávních vztahů.");
     Provisions text = {
-        heading(QStringLiteral("262/2006 Sb.\nZÁKON\nze dne 21. dubna 2006\nzákoník práce")),
+        heading(QStringLiteral("262/2006 Sb."), QStringLiteral("262/2006 Sb.\nZÁKON\nze dne 21. dubna 2006\nzákoník práce")),
         section(QStringLiteral("1"),
                 QStringLiteral("Předmět úpravy\nTento zákon upravuje právní vztahy vznikající "
                                "při výkonu závislé práce mezi zaměstnanci a zaměstnavateli.")),
@@ -349,7 +350,7 @@ void addLabourCode(DataBuilder& b, const DemoActs& a, const Placed& civilCode196
     b.addLinkSummary({amended.event, a.labourCode, civilCode.event, a.civilCode});
 
     addEvent(b, a.labourCodeAmendment, 0, u'A', dayNumber(2023, 10, 1),
-             {heading(QStringLiteral("281/2023 Sb.\nZÁKON\nze dne 1. srpna 2023,\nkterým se "
+             {heading(QStringLiteral("281/2023 Sb."), QStringLiteral("281/2023 Sb.\nZÁKON\nze dne 1. srpna 2023,\nkterým se "
                                      "mění zákon č. 262/2006 Sb., zákoník práce, ve znění "
                                      "pozdějších předpisů, a další související zákony")),
               article(QStringLiteral("I"),
@@ -364,7 +365,7 @@ void addLabourCode(DataBuilder& b, const DemoActs& a, const Placed& civilCode196
                                      "vyhlášení."))});
 
     addEvent(b, a.minimumWage, 0, u'A', dayNumber(2007, 1, 1),
-             {heading(QStringLiteral("567/2006 Sb.\nNAŘÍZENÍ VLÁDY\nze dne 6. prosince 2006\no "
+             {heading(QStringLiteral("567/2006 Sb."), QStringLiteral("567/2006 Sb.\nNAŘÍZENÍ VLÁDY\nze dne 6. prosince 2006\no "
                                      "minimální mzdě")),
               section(QStringLiteral("1"),
                       QStringLiteral("Základní sazba minimální mzdy\n(1) Základní sazba "
@@ -375,7 +376,7 @@ void addLabourCode(DataBuilder& b, const DemoActs& a, const Placed& civilCode196
 
 void addCriminalCode(DataBuilder& b, const DemoActs& a) {
     Provisions text = {
-        heading(QStringLiteral("40/2009 Sb.\nZÁKON\nze dne 8. ledna 2009\ntrestní zákoník")),
+        heading(QStringLiteral("40/2009 Sb."), QStringLiteral("40/2009 Sb.\nZÁKON\nze dne 8. ledna 2009\ntrestní zákoník")),
         part(QStringLiteral("cast1"), QStringLiteral("ČÁST PRVNÍ"), QStringLiteral("OBECNÁ ČÁST")),
         section(QStringLiteral("1"),
                 QStringLiteral("Žádný trestný čin bez zákona\n(1) Trestný čin lze spáchat jen "
@@ -406,7 +407,7 @@ void addCriminalCode(DataBuilder& b, const DemoActs& a) {
 
 Placed addCivilCode(DataBuilder& b, const DemoActs& a) {
     Provisions text = {
-        heading(QStringLiteral("89/2012 Sb.\nZÁKON\nze dne 3. února 2012\nobčanský zákoník")),
+        heading(QStringLiteral("89/2012 Sb."), QStringLiteral("89/2012 Sb.\nZÁKON\nze dne 3. února 2012\nobčanský zákoník")),
         section(QStringLiteral("1"),
                 QStringLiteral("(1) Ustanovení právního řádu upravující vzájemná práva a "
                                "povinnosti osob vytvářejí ve svém souhrnu soukromé právo. "
@@ -433,7 +434,7 @@ Placed addCivilCode(DataBuilder& b, const DemoActs& a) {
 
 void addOtherActs(DataBuilder& b, const DemoActs& a) {
     addEvent(b, a.administrativeProcedure, 0, u'A', dayNumber(2006, 1, 1),
-             {heading(QStringLiteral("500/2004 Sb.\nZÁKON\nze dne 24. června 2004\nsprávní "
+             {heading(QStringLiteral("500/2004 Sb."), QStringLiteral("500/2004 Sb.\nZÁKON\nze dne 24. června 2004\nsprávní "
                                      "řád")),
               section(QStringLiteral("1"),
                       QStringLiteral("Předmět úpravy\n(1) Tento zákon upravuje postup orgánů "
@@ -445,7 +446,7 @@ void addOtherActs(DataBuilder& b, const DemoActs& a) {
                                      "se zákony a ostatními právními předpisy."))});
 
     addEvent(b, a.personalData, 0, u'A', dayNumber(2019, 4, 24),
-             {heading(QStringLiteral("110/2019 Sb.\nZÁKON\nze dne 12. března 2019\no "
+             {heading(QStringLiteral("110/2019 Sb."), QStringLiteral("110/2019 Sb.\nZÁKON\nze dne 12. března 2019\no "
                                      "zpracování osobních údajů")),
               section(QStringLiteral("1"),
                       QStringLiteral("Předmět úpravy\n(1) Tento zákon upravuje práva a "
@@ -459,7 +460,8 @@ void addOtherActs(DataBuilder& b, const DemoActs& a) {
     addEvent(b, a.consolidation2023, 0, u'A', dayNumber(2024, 1, 1));
 
     addEvent(b, a.gdpr, 0, u'A', dayNumber(2018, 5, 25),
-             {heading(QStringLiteral("NAŘÍZENÍ EVROPSKÉHO PARLAMENTU A RADY (EU) 2016/679\nze "
+             {heading(QStringLiteral("679/2016 Ú.v."),
+                      QStringLiteral("NAŘÍZENÍ EVROPSKÉHO PARLAMENTU A RADY (EU) 2016/679\nze "
                                      "dne 27. dubna 2016\no ochraně fyzických osob v "
                                      "souvislosti se zpracováním osobních údajů a o volném "
                                      "pohybu těchto údajů")),
@@ -469,7 +471,7 @@ void addOtherActs(DataBuilder& b, const DemoActs& a) {
                                   "údajů."))});
 
     addEvent(b, a.treaty, 0, u'A', kOnTreatyInForce,
-             {heading(QStringLiteral("12/2024 Sb.m.s.\nSDĚLENÍ\nMinisterstva zahraničních "
+             {heading(QStringLiteral("12/2024 Sb.ms"), QStringLiteral("12/2024 Sb.m.s.\nSDĚLENÍ\nMinisterstva zahraničních "
                                      "věcí")),
               {QStringLiteral("uvod"), 0, u'O', QString(),
                storedText(QStringLiteral("Ministerstvo zahraničních věcí sděluje, že byla "
@@ -479,7 +481,7 @@ void addOtherActs(DataBuilder& b, const DemoActs& a) {
                QByteArray()}});
 
     addEvent(b, a.governmentRules, 0, u'A', dayNumber(2020, 2, 1),
-             {heading(QStringLiteral("USNESENÍ VLÁDY\nze dne 27. ledna 2020\no Jednacím řádu "
+             {heading(QStringLiteral("1/2020 Věst."), QStringLiteral("USNESENÍ VLÁDY\nze dne 27. ledna 2020\no Jednacím řádu "
                                      "vlády")),
               article(QStringLiteral("1"),
                       QStringLiteral("Vláda schvaluje Jednací řád vlády, uvedený v příloze "
