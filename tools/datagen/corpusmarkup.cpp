@@ -125,9 +125,9 @@ class Compiler {
                 if (!option.startsWith(QStringLiteral("odsazení=")))
                     throw CorpusError(place_,
                                       QStringLiteral("Neznámý údaj tabulky „%1“").arg(option));
-                pendingBlock_ += command16(fmt::kTableIndent,
-                                           number(option.section(u'=', 1), 0, kMaxTableIndent,
-                                                  QStringLiteral("Odsazení tabulky")));
+                pendingBlock_ +=
+                    command16(fmt::kTableIndent, number(option.section(u'=', 1), 0, kMaxTableIndent,
+                                                        QStringLiteral("Odsazení tabulky")));
             }
             tables_.push_back({});
             return;
@@ -348,9 +348,9 @@ class Compiler {
                 (args[0] != QStringLiteral("před") && args[0] != QLatin1String("za")))
                 throw CorpusError(place_, QStringLiteral("Píše se {mezera před N} nebo {mezera "
                                                          "za N}"));
-            emit(paraStart_, command16(args[0] == QStringLiteral("před") ? fmt::kSpaceBefore
-                                                                         : fmt::kSpaceAfter,
-                                       number(args[1], 0, 65535, QStringLiteral("Mezera"))));
+            emit(paraStart_,
+                 command16(args[0] == QStringLiteral("před") ? fmt::kSpaceBefore : fmt::kSpaceAfter,
+                           number(args[1], 0, 65535, QStringLiteral("Mezera"))));
         } else if (name == QStringLiteral("odsazení")) {
             requireLineStart(name);
             const QString which = args.size() == 2 ? args[0] : QString();
@@ -365,8 +365,7 @@ class Compiler {
                 emit(paraStart_, command16(fmt::kIndentA, twips));
             if (which.isEmpty() || which == QStringLiteral("další"))
                 emit(paraStart_, command16(fmt::kIndentC, twips));
-            if (which == QLatin1String("vpravo"))
-                emit(paraStart_, command16(fmt::kIndentD, twips));
+            if (which == QLatin1String("vpravo")) emit(paraStart_, command16(fmt::kIndentD, twips));
         } else if (name == QStringLiteral("obrázek")) {
             requireLineStart(name);
             if (args.isEmpty() || args.size() > 2)

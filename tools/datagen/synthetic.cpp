@@ -417,7 +417,7 @@ struct Citations {
     const std::vector<PlannedAct>& acts;
     const std::vector<CitableSpan>& spans;  // by act identifier
     int current = 0;                        // the act being written
-    int date = 0;  // the real day the wording being written takes effect
+    int date = 0;                           // the real day the wording being written takes effect
 
     // An act in force on date written before the current one, or 0 now and then when none is
     // found.
