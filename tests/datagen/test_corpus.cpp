@@ -218,15 +218,16 @@ TEST_F(CorpusTest, KeepsUnchangedWordingsAndChainsChangedOnes) {
     DataReader r(database());
     // Level, provision text, first wording, event, depth, kind, label, path: the reader's
     // query for the text of a version.
-    EXPECT_EQ(r.rows(QStringLiteral("select H.ID, U.ID, U.PREDCHUDCE, U.NOVELA, U.HIERARCHIE, "
-                                    "U.DRUHTEXTU, U.NAZEV, P.CESTA from HLADINY H, USTANOVENI U, "
-                                    "USTANOVENI P where H.USTANOVENI=U.ID and H.ID>=11 and "
-                                    "H.ID<=17 and P.ID=U.PREDCHUDCE order by H.ID")),
-              (QStringList{
-                  QStringLiteral("11|1|1|1|1|Z||nadpis"), QStringLiteral("12|2|2|1|6|T|§ 1|§1"),
-                  QStringLiteral("13|6|3|2|7|T|odst. 1|§1/1"),
-                  QStringLiteral("14|7|7|4|6|T|§ 1a|§1a"), QStringLiteral("15|8|8|4|0|R||r1"),
-                  QStringLiteral("16|4|4|1|0|P|1|pozn1"), QStringLiteral("17|5|5|1|6|T|§ 2|§2")}));
+    EXPECT_EQ(
+        r.rows(QStringLiteral("select H.ID, U.ID, U.PREDCHUDCE, U.NOVELA, U.HIERARCHIE, "
+                              "U.DRUHTEXTU, U.NAZEV, P.CESTA from HLADINY H, USTANOVENI U, "
+                              "USTANOVENI P where H.USTANOVENI=U.ID and H.ID>=11 and "
+                              "H.ID<=17 and P.ID=U.PREDCHUDCE order by H.ID")),
+        (QStringList{
+            QStringLiteral("11|1|1|1|1|Z|1/2000 Sb.|nadpis"), QStringLiteral("12|2|2|1|6|T|§ 1|§1"),
+            QStringLiteral("13|6|3|2|7|T|odst. 1|§1/1"), QStringLiteral("14|7|7|4|6|T|§ 1a|§1a"),
+            QStringLiteral("15|8|8|4|0|R|Poznámka redakce|r1"),
+            QStringLiteral("16|4|4|1|0|P|1|pozn1"), QStringLiteral("17|5|5|1|6|T|§ 2|§2")}));
     EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from USTANOVENI")), 11);
 }
 

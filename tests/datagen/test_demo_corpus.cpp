@@ -9,6 +9,8 @@
 #include "datagen/corpusbuild.h"
 #include "dbcheck.h"
 #include "provisioncheck.h"
+#include "selfcheckrun.h"
+#include "support/testenv.h"
 #include "viewer/document.h"
 #include "viewer/interpreter.h"
 
@@ -155,6 +157,25 @@ TEST_F(DemoCorpusTest, PassesTheReadersProvisionCheck) {
     const tprovisioncheck check = checkAllProvisions(r.transaction());
     EXPECT_EQ(check.lines, QStringList());
     EXPECT_GE(check.imageUses, 14u);
+}
+
+// The whole self-check, as test mode runs it on the demo: every provision labelled, every
+// version opened and every link in it followed, and nothing to report. Deliberately faulty
+// data belongs to the tests' own fixtures, never to the demo a new user opens first.
+TEST_F(DemoCorpusTest, PassesTheSelfCheckWithoutFindings) {
+    TestEnv env;
+    const QString protocol =
+        runSelfCheck(folder_->path(), env.path(QStringLiteral("protokol.txt")));
+    EXPECT_EQ(protocolFindings(protocol), QStringList());
+    EXPECT_TRUE(protocol.contains(QStringLiteral("*** POČET EXCEPTIONS: 0 ***")));
+    // Every heading carries the act's citation, which lists of several acts show.
+    DataReader r(database());
+    EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from USTANOVENI U, KODEXY Z, CPERIODIKA P "
+                                      "where U.DRUHTEXTU='Z' and Z.ID=U.KODEX and "
+                                      "P.KODPERIODIKA=Z.PERIODIKUM and U.NAZEV<>Z.CISLO || '/' || "
+                                      "Z.ROK || ' ' || P.ZKRATKA")),
+              0);
+    EXPECT_GE(r.scalar(QStringLiteral("select count(*) from USTANOVENI where DRUHTEXTU='Z'")), 30);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "dbcheck.h"
 #include "platform/cp1250.h"
 #include "search/wordtokens.h"
+#include "selfcheckrun.h"
+#include "support/testenv.h"
 #include "viewer/checker.h"
 #include "viewer/storedtext.h"
 
@@ -240,6 +242,27 @@ TEST_F(SyntheticTest, ProvisionsPassTheReadersCheck) {
                       text, format);
     }
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+}
+
+// Synthetic data is as clean as a publisher's: the whole self-check of test mode, which labels
+// every provision and follows every link of every version on that version's day, finds
+// nothing. Links cite only acts in force when the citing wording takes effect, and lead to
+// every version of the target.
+TEST_F(SyntheticTest, PassesTheSelfCheckWithoutFindings) {
+    TestEnv env;
+    const QString protocol = runSelfCheck(dir->path(), env.path(QStringLiteral("protokol.txt")));
+    const QStringList findings = protocolFindings(protocol);
+    EXPECT_TRUE(findings.isEmpty())
+        << findings.size()
+        << " findings, the first: " << findings.mid(0, 5).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("*** POČET EXCEPTIONS: 0 ***")));
+    DataReader r(path);
+    // The links the self-check followed are there to be followed: some of every direction
+    // that can be, and the headings are labelled.
+    EXPECT_GT(r.scalar(QStringLiteral("select count(*) from ODKAZY where SMER<>2")), 50);
+    EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from USTANOVENI where DRUHTEXTU<>'O' and "
+                                      "(NAZEV is null or trim(NAZEV)='')")),
+              0);
 }
 
 }  // namespace

@@ -13,12 +13,11 @@
 #include "datagen/corpusbuild.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QSet>
 #include <QtEndian>
-#include <cstdio>
 #include <map>
+
+#include "datagen/pendingdatabase.h"
 
 namespace kodex::datagen {
 
@@ -268,12 +267,6 @@ class CorpusWriter {
     BuildSummary summary_;
 };
 
-// Removes a database file and the lock file the database layer keeps beside it.
-void removeDatabase(const QString& path) {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral(".lock"));
-}
-
 }  // namespace
 
 BuildSummary writeCorpus(const ExpandedCorpus& corpus, DataBuilder& builder) {
@@ -285,31 +278,19 @@ BuildSummary buildCorpus(const QString& corpusFolder, const QString& outFolder,
     const Corpus corpus = readCorpus(corpusFolder);
     const ExpandedCorpus expanded = expandCorpus(corpus);
 
-    if (!QDir().mkpath(outFolder))
-        throw CorpusError({outFolder, 0}, QStringLiteral("Složku nelze vytvořit"));
-    const QDir out(outFolder);
-    const QString target = out.absoluteFilePath(QStringLiteral("PREDPISY.FDB"));
-    const QString temporary = out.absoluteFilePath(QStringLiteral("PREDPISY.FDB.part"));
-    removeDatabase(temporary);
     BuildSummary summary;
     try {
-        DataBuilder builder(temporary);
-        summary = writeCorpus(expanded, builder);
-        if (options.wordIndex) options.wordIndex(builder);
-        builder.finish();
-    } catch (...) {
-        removeDatabase(temporary);
-        throw;
+        PendingDatabase pending(outFolder);
+        {
+            DataBuilder builder(pending.temporaryPath());
+            summary = writeCorpus(expanded, builder);
+            if (options.wordIndex) options.wordIndex(builder);
+            builder.finish();
+        }
+        pending.commit();
+    } catch (const PendingDatabaseError& e) {
+        throw CorpusError({outFolder, 0}, e.message());
     }
-    // rename() replaces an existing database in one step; a reader that has the old file open
-    // keeps reading the old file.
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(target).constData()) != 0) {
-        removeDatabase(temporary);
-        throw CorpusError({target, 0}, QStringLiteral("Databázi nelze přejmenovat na konečné "
-                                                      "jméno"));
-    }
-    QFile::remove(temporary + QStringLiteral(".lock"));
     return summary;
 }
 

@@ -41,7 +41,9 @@ int pictureFormat(const QByteArray& data) {
 
 namespace {
 
-// Defaults of a unit keyword: its kind, depth, label and path, "%1" standing for the key.
+// Defaults of a unit keyword: its kind, depth, label and path, "%1" standing for the key. Every
+// unit the reader checks has a label, as the publisher's have: the heading's is the act's
+// citation (set where the act is known), an editorial comment's a fixed one.
 struct Keyword {
     const char16_t* keyword;
     char16_t kind;
@@ -65,8 +67,8 @@ const Keyword kKeywords[] = {
     {u"bod", u'T', 9, u"bod %1", u"%1", true},
     {u"text", u'O', 0, u"", u"%1", false},
     {u"poznámka", u'P', 0, u"%1", u"pozn%1", false},
-    {u"redakční", u'R', 0, u"", u"%1", false},
-    {u"jednotka", u'T', 0, u"", u"%1", false},
+    {u"redakční", u'R', 0, u"Poznámka redakce", u"%1", false},
+    {u"jednotka", u'T', 0, u"%1", u"%1", false},
 };
 
 const Keyword& keyword(const QString& name) {
@@ -273,6 +275,8 @@ class ActExpander {
         w->kind = u.kind.value_or(QChar(k.kind));
         w->hierarchy = u.hierarchy.value_or(k.hierarchy);
         w->name = u.name.value_or(fill(k.name, u.key));
+        if (!u.name && u.keyword == QLatin1String("nadpis"))
+            w->name = corpus_.citationText(act_.source->citation);
         if (u.path) {
             w->path = *u.path;
         } else {

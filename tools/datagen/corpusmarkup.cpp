@@ -13,22 +13,6 @@ namespace kodex::datagen {
 
 namespace {
 
-// Command codes of the format stream (the reader's table; formatstream.h names only the few the
-// older generators use).
-namespace code {
-constexpr quint8 kBold = 0x01, kBoldOff = 0x02, kItalic = 0x03, kItalicOff = 0x04;
-constexpr quint8 kUnderline = 0x05, kUnderlineOff = 0x06, kStrike = 0x07, kStrikeOff = 0x08;
-constexpr quint8 kSuperscript = 0x09, kScriptOff = 0x0A, kSubscript = 0x0B;
-constexpr quint8 kHrefEnd = 0x11, kNoteEnd = 0x13, kNovel = 0x14, kNovelOff = 0x15;
-constexpr quint8 kHrefSuspect = 0x18, kFileRefEnd = 0x19, kHrefExact = 0x1A;
-constexpr quint8 kFont = 0x20, kHref = 0x31, kNote = 0x32, kColor = 0x50, kFileRef = 0x59;
-constexpr quint8 kTable = 0x80, kTableEnd = 0x81, kRow = 0x82;
-constexpr quint8 kHalign = 0x90, kCellValign = 0x91;
-constexpr quint8 kSpaceBefore = 0xA0, kSpaceAfter = 0xA1, kIndentA = 0xA2, kIndentC = 0xA3;
-constexpr quint8 kIndentD = 0xA4, kCell = 0xA5, kCellSpan = 0xA6, kTableIndent = 0xA7;
-constexpr quint8 kIndentB = 0xB0, kCellBorder = 0xC0, kImage = 0xD0;
-}  // namespace code
-
 // Limits the reader's checker enforces.
 constexpr int kMaxCellWidth = 20000;
 constexpr int kMaxTableIndent = 10000;
@@ -71,8 +55,8 @@ class Compiler {
         if (plain_.isEmpty()) paragraph(QString());
         emit(pos_, pendingBlock_);
         if (novel_) {
-            emit(0, command(code::kNovel));
-            emit(pos_, command(code::kNovelOff));
+            emit(0, command(fmt::kNovel));
+            emit(pos_, command(fmt::kNovelOff));
         }
         return finish();
     }
@@ -136,14 +120,14 @@ class Compiler {
         if (name == QLatin1String("tabulka")) {
             if (!tables_.empty() && !tables_.back().inCell)
                 throw CorpusError(place_, QStringLiteral("Vnořená tabulka musí stát v buňce"));
-            pendingBlock_ += command(code::kTable);
+            pendingBlock_ += command(fmt::kTable);
             for (const QString& option : words.mid(1)) {
                 if (!option.startsWith(QStringLiteral("odsazení=")))
                     throw CorpusError(place_,
                                       QStringLiteral("Neznámý údaj tabulky „%1“").arg(option));
-                pendingBlock_ += command16(code::kTableIndent,
-                                           number(option.section(u'=', 1), 0, kMaxTableIndent,
-                                                  QStringLiteral("Odsazení tabulky")));
+                pendingBlock_ +=
+                    command16(fmt::kTableIndent, number(option.section(u'=', 1), 0, kMaxTableIndent,
+                                                        QStringLiteral("Odsazení tabulky")));
             }
             tables_.push_back({});
             return;
@@ -154,11 +138,11 @@ class Compiler {
         if (name == QLatin1String("/tabulka")) {
             if (words.size() > 1)
                 throw CorpusError(place_, QStringLiteral("{/tabulka} nemá údaje"));
-            pendingBlock_ += command(code::kTableEnd);
+            pendingBlock_ += command(fmt::kTableEnd);
             tables_.pop_back();
         } else if (name == QStringLiteral("řádek")) {
             if (words.size() > 1) throw CorpusError(place_, QStringLiteral("{řádek} nemá údaje"));
-            if (table.rows++ > 0) pendingBlock_ += command(code::kRow);
+            if (table.rows++ > 0) pendingBlock_ += command(fmt::kRow);
             table.cells = 0;
             table.inCell = false;
         } else {
@@ -176,15 +160,15 @@ class Compiler {
                 place_, QStringLiteral("Řádek tabulky má nejvýše %1 buněk").arg(kMaxCellsPerRow));
         table.inCell = true;
         pendingBlock_ += command16(
-            code::kCell, number(words[1], 1, kMaxCellWidth, QStringLiteral("Šířka buňky")));
+            fmt::kCell, number(words[1], 1, kMaxCellWidth, QStringLiteral("Šířka buňky")));
         for (const QString& option : words.mid(2)) {
             const QString key = option.section(u'=', 0, 0);
             const QString value = option.section(u'=', 1);
             if (option == QStringLiteral("krytá")) {
-                pendingBlock_ += command16(code::kCellSpan, 0);
+                pendingBlock_ += command16(fmt::kCellSpan, 0);
             } else if (key == QStringLiteral("rozpětí")) {
                 pendingBlock_ +=
-                    command16(code::kCellSpan, number(value, 1, 32767, QStringLiteral("Rozpětí")));
+                    command16(fmt::kCellSpan, number(value, 1, 32767, QStringLiteral("Rozpětí")));
             } else if (key == QLatin1String("svisle")) {
                 const int v = QStringList{QStringLiteral("nahoře"), QStringLiteral("uprostřed"),
                                           QStringLiteral("dole")}
@@ -192,14 +176,14 @@ class Compiler {
                 if (v < 0)
                     throw CorpusError(place_, QStringLiteral("Svislé zarovnání je nahoře, "
                                                              "uprostřed nebo dole"));
-                pendingBlock_ += command(code::kCellValign);
+                pendingBlock_ += command(fmt::kCellValign);
                 pendingBlock_ += static_cast<char>(v);
             } else if (key == QLatin1String("okraje")) {
                 const QStringList sides = value.split(u',');
                 if (sides.size() != 4)
                     throw CorpusError(place_, QStringLiteral("Okraje se píší jako čtyři čísla "
                                                              "0 až 3: nahoře,vlevo,vpravo,dole"));
-                pendingBlock_ += command(code::kCellBorder);
+                pendingBlock_ += command(fmt::kCellBorder);
                 for (const QString& side : sides)
                     pendingBlock_ += static_cast<char>(number(side, 0, 3, QStringLiteral("Okraj")));
             } else {
@@ -282,11 +266,11 @@ class Compiler {
             throw CorpusError(place_, QStringLiteral("Značka {%1} nemá údaje").arg(name));
 
         static const std::map<QString, std::pair<quint8, quint8>> styles = {
-            {QStringLiteral("b"), {code::kBold, code::kBoldOff}},
-            {QStringLiteral("i"), {code::kItalic, code::kItalicOff}},
-            {QStringLiteral("u"), {code::kUnderline, code::kUnderlineOff}},
-            {QStringLiteral("s"), {code::kStrike, code::kStrikeOff}},
-            {QStringLiteral("novel"), {code::kNovel, code::kNovelOff}},
+            {QStringLiteral("b"), {fmt::kBold, fmt::kBoldOff}},
+            {QStringLiteral("i"), {fmt::kItalic, fmt::kItalicOff}},
+            {QStringLiteral("u"), {fmt::kUnderline, fmt::kUnderlineOff}},
+            {QStringLiteral("s"), {fmt::kStrike, fmt::kStrikeOff}},
+            {QStringLiteral("novel"), {fmt::kNovel, fmt::kNovelOff}},
         };
         if (const auto style = styles.find(base); style != styles.end()) {
             if (!args.isEmpty())
@@ -301,16 +285,16 @@ class Compiler {
             if (!closing && (open_[QStringLiteral("sup")] || open_[QStringLiteral("sub")]))
                 throw CorpusError(place_, QStringLiteral("Horní a dolní index nelze vnořit"));
             simple(base, !closing,
-                   base == QLatin1String("sup") ? code::kSuperscript : code::kSubscript,
-                   code::kScriptOff);
+                   base == QLatin1String("sup") ? fmt::kSuperscript : fmt::kSubscript,
+                   fmt::kScriptOff);
         } else if (base == QStringLiteral("písmo")) {
             toggle(base, !closing);
-            QByteArray bytes = command(code::kFont);
+            QByteArray bytes = command(fmt::kFont);
             bytes += static_cast<char>(closing ? 0 : fontNumber(args.join(u' ')));
             emit(here(), bytes);
         } else if (base == QLatin1String("barva")) {
             toggle(base, !closing);
-            QByteArray bytes = command(code::kColor);
+            QByteArray bytes = command(fmt::kColor);
             bytes += closing ? QByteArray(4, '\0') : colour(args.join(u' '));
             emit(here(), bytes);
         } else if (base == QLatin1String("odkaz") || base == QLatin1String("pozn")) {
@@ -318,12 +302,12 @@ class Compiler {
         } else if (base == QLatin1String("soubor")) {
             toggle(base, !closing);
             if (closing) {
-                emit(here(), command(code::kFileRefEnd));
+                emit(here(), command(fmt::kFileRefEnd));
             } else {
                 if (args.size() != 1)
                     throw CorpusError(place_, QStringLiteral("{soubor} čeká jméno souboru ve "
                                                              "složce files"));
-                emitSlot(here(), code::kFileRef, args[0], files_);
+                emitSlot(here(), fmt::kFileRef, args[0], files_);
             }
         } else if (base == QLatin1String("tab") && !closing) {
             if (tabSeen_)
@@ -337,7 +321,7 @@ class Compiler {
                                                          "%1 znacích ustanovení")
                                               .arg(kMaxTabCharacter + 1));
             QByteArray bytes =
-                command16(code::kIndentB, number(args[0], 0, 65535, QStringLiteral("Zarážka")));
+                command16(fmt::kIndentB, number(args[0], 0, 65535, QStringLiteral("Zarážka")));
             bytes += static_cast<char>(here());
             emit(paraStart_, bytes);
         } else if (!closing && paragraphTag(base, args)) {
@@ -355,7 +339,7 @@ class Compiler {
             if (value < 0)
                 throw CorpusError(place_, QStringLiteral("Zarovnání je vlevo, střed, vpravo "
                                                          "nebo blok"));
-            QByteArray bytes = command(code::kHalign);
+            QByteArray bytes = command(fmt::kHalign);
             bytes += static_cast<char>(value);
             emit(paraStart_, bytes);
         } else if (name == QLatin1String("mezera")) {
@@ -364,9 +348,9 @@ class Compiler {
                 (args[0] != QStringLiteral("před") && args[0] != QLatin1String("za")))
                 throw CorpusError(place_, QStringLiteral("Píše se {mezera před N} nebo {mezera "
                                                          "za N}"));
-            emit(paraStart_, command16(args[0] == QStringLiteral("před") ? code::kSpaceBefore
-                                                                         : code::kSpaceAfter,
-                                       number(args[1], 0, 65535, QStringLiteral("Mezera"))));
+            emit(paraStart_,
+                 command16(args[0] == QStringLiteral("před") ? fmt::kSpaceBefore : fmt::kSpaceAfter,
+                           number(args[1], 0, 65535, QStringLiteral("Mezera"))));
         } else if (name == QStringLiteral("odsazení")) {
             requireLineStart(name);
             const QString which = args.size() == 2 ? args[0] : QString();
@@ -378,11 +362,10 @@ class Compiler {
                                                          "vpravo N}"));
             const int twips = number(args.back(), 0, 65535, QStringLiteral("Odsazení"));
             if (which.isEmpty() || which == QStringLiteral("první"))
-                emit(paraStart_, command16(code::kIndentA, twips));
+                emit(paraStart_, command16(fmt::kIndentA, twips));
             if (which.isEmpty() || which == QStringLiteral("další"))
-                emit(paraStart_, command16(code::kIndentC, twips));
-            if (which == QLatin1String("vpravo"))
-                emit(paraStart_, command16(code::kIndentD, twips));
+                emit(paraStart_, command16(fmt::kIndentC, twips));
+            if (which == QLatin1String("vpravo")) emit(paraStart_, command16(fmt::kIndentD, twips));
         } else if (name == QStringLiteral("obrázek")) {
             requireLineStart(name);
             if (args.isEmpty() || args.size() > 2)
@@ -396,7 +379,7 @@ class Compiler {
             if (align < 0)
                 throw CorpusError(place_, QStringLiteral("Obrázek se zarovná vlevo, střed nebo "
                                                          "vpravo"));
-            emitSlot(paraStart_, code::kImage, args[0], pictures_,
+            emitSlot(paraStart_, fmt::kImage, args[0], pictures_,
                      QByteArray(1, static_cast<char>(align)));
         } else {
             return false;
@@ -439,7 +422,7 @@ class Compiler {
         if (closing) {
             if (linkVisible_)
                 emit(here(),
-                     command(base == QLatin1String("pozn") ? code::kNoteEnd : code::kHrefEnd));
+                     command(base == QLatin1String("pozn") ? fmt::kNoteEnd : fmt::kHrefEnd));
             return;
         }
         MarkupLink l;
@@ -456,9 +439,9 @@ class Compiler {
         }
         linkVisible_ = l.direction != 2;
         if (linkVisible_) {
-            QByteArray bytes = command16(l.note ? code::kNote : code::kHref, l.number);
-            if (l.exact) bytes += command(code::kHrefExact);
-            if (l.suspect) bytes += command(code::kHrefSuspect);
+            QByteArray bytes = command16(l.note ? fmt::kNote : fmt::kHref, l.number);
+            if (l.exact) bytes += command(fmt::kHrefExact);
+            if (l.suspect) bytes += command(fmt::kHrefSuspect);
             emit(here(), bytes);
         }
         links_.push_back(l);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "viewer/formatcodes.h"
+
 namespace kodex::datagen {
 
 // Converts text to the stored form. Paragraphs are separated by '\n' (a "\r\n" pair counts as
@@ -22,23 +24,8 @@ QByteArray storedText(const QString& text);
 // formatting stream count these.
 int decodedLength(const QString& text);
 
-// Command codes of the formatting stream that the publisher's tools write.
-namespace fmt {
-constexpr quint8 kBold = 0x01;
-constexpr quint8 kBoldOff = 0x02;
-constexpr quint8 kItalic = 0x03;
-constexpr quint8 kItalicOff = 0x04;
-constexpr quint8 kHrefEnd = 0x11;
-constexpr quint8 kFileRefEnd = 0x19;
-constexpr quint8 kNovel = 0x14;
-constexpr quint8 kNovelOff = 0x15;
-constexpr quint8 kHref = 0x31;         // 2 bytes: link number (ICO)
-constexpr quint8 kFileRef = 0x59;      // 4 bytes: attached file ID
-constexpr quint8 kHalign = 0x90;       // 1 byte: 0 left, 1 center, 2 right, 3 justified
-constexpr quint8 kSpaceBefore = 0xA0;  // 2 bytes: twips
-constexpr quint8 kSpaceAfter = 0xA1;   // 2 bytes: twips
-constexpr quint8 kImage = 0xD0;        // 4 bytes: picture ID, 1 byte: alignment
-}  // namespace fmt
+// The command codes are the reader's own table: datagen::fmt::kBold is viewer::fmt::kBold.
+namespace fmt = viewer::fmt;
 
 class FormatStream {
   public:

@@ -5,13 +5,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTextStream>
 #include <exception>
 #include <optional>
 
 #include "datagen/corpusbuild.h"
 #include "datagen/demo.h"
+#include "datagen/pendingdatabase.h"
 #include "datagen/synthetic.h"
 #include "datagen/wordtables.h"
 #include "db/firebird.h"
@@ -22,10 +22,11 @@ const char kUsage[] =
     "Použití:\n"
     "  kodex-datagen synth SLOŽKA [--acts=N] [--seed=S]\n"
     "      Vytvoří ve složce SLOŽKA syntetickou databázi PREDPISY.FDB s N předpisy\n"
-    "      (výchozí 25000) ze semínka S (výchozí 1). Existující soubor nahradí.\n"
+    "      (výchozí 25000) ze semínka S (výchozí 1). Existující soubor nahradí, až je\n"
+    "      nová databáze hotová.\n"
     "  kodex-datagen demo SLOŽKA\n"
-    "      Vytvoří ve složce SLOŽKA ukázkovou databázi PREDPISY.FDB. Existující soubor "
-    "nahradí.\n"
+    "      Vytvoří ve složce SLOŽKA ukázkovou databázi PREDPISY.FDB. Existující soubor\n"
+    "      nahradí, až je nová databáze hotová.\n"
     "  kodex-datagen build KORPUS SLOŽKA\n"
     "      Sestaví ve složce SLOŽKA databázi PREDPISY.FDB z korpusu ve složce KORPUS\n"
     "      (popis formátu v docs/corpus-format.md). Existující soubor nahradí, až je\n"
@@ -35,11 +36,6 @@ const char kUsage[] =
 
 // Wrong arguments: the message is followed by the usage.
 struct UsageError {
-    QString message;
-};
-
-// Any other failure with the message the user sees.
-struct Failure {
     QString message;
 };
 
@@ -102,16 +98,6 @@ Options parse(const QStringList& arguments) {
     return options;
 }
 
-// The database file in the folder, made ready to be written anew.
-QString prepareTarget(const QString& folder) {
-    if (!QDir().mkpath(folder))
-        throw Failure{QStringLiteral("Nelze vytvořit složku %1").arg(folder)};
-    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("PREDPISY.FDB"));
-    if (QFile::exists(path) && !QFile::remove(path))
-        throw Failure{QStringLiteral("Nelze odstranit existující soubor %1").arg(path)};
-    return path;
-}
-
 // Builds from a corpus; the database replaces the old one only once it is complete.
 int runBuild(const Options& options) {
     QElapsedTimer timer;
@@ -136,23 +122,28 @@ int runBuild(const Options& options) {
     return 0;
 }
 
+// Synthetic and demo collections: written under a temporary name and renamed when complete,
+// so that an interrupted run never leaves a database that looks whole.
 int run(const Options& options) {
     if (options.command == QLatin1String("build")) return runBuild(options);
-    const QString path = prepareTarget(options.folder);
+    kodex::datagen::PendingDatabase pending(options.folder);
+    const QString path = pending.finalPath();
     QElapsedTimer timer;
     timer.start();
     if (options.command == QLatin1String("demo")) {
-        kodex::datagen::generateDemo(path);
+        kodex::datagen::generateDemo(pending.temporaryPath());
+        pending.commit();
         out() << QStringLiteral("Ukázková databáze zapsána do %1 (%2 s)\n")
                      .arg(path)
                      .arg(timer.elapsed() / 1000.0, 0, 'f', 1);
         return 0;
     }
     const auto summary = kodex::datagen::generateSynthetic(
-        path, options.seed, options.acts, [](int done, int total) {
+        pending.temporaryPath(), options.seed, options.acts, [](int done, int total) {
             if (done % 5000 == 0 || done == total)
                 err() << QStringLiteral("%1 / %2 předpisů\n").arg(done).arg(total) << Qt::flush;
         });
+    pending.commit();
     out() << QStringLiteral(
                  "Syntetická databáze zapsána do %1 (%2 s): %3 předpisů, %4 změn, %5 "
                  "znění, %6 hladin, %7 textů ustanovení, %8 slov s %9 výskyty, ")
@@ -183,8 +174,8 @@ int main(int argc, char* argv[]) {
     } catch (const UsageError& e) {
         err() << e.message << "\n\n" << QString::fromUtf8(kUsage) << Qt::flush;
         return 2;
-    } catch (const Failure& e) {
-        err() << e.message << "\n" << Qt::flush;
+    } catch (const kodex::datagen::PendingDatabaseError& e) {
+        err() << e.message() << "\n" << Qt::flush;
         return 1;
     } catch (const kodex::datagen::CorpusError& e) {
         err() << e.text() << "\n" << Qt::flush;

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QStringList>
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -374,8 +375,8 @@ Titles titlesOf(Random& rnd, const std::vector<PlannedAct>& acts, const PlannedA
     return t;
 }
 
-// Where a provision cites another act: the cited words carry a link to the act's first section
-// as it stood in the act's first version.
+// Where a provision cites another act: the cited words carry a link to the act's first section,
+// which every version of the act holds unchanged.
 struct UnitLink {
     QString phrase;
     int target = 0;     // the cited act
@@ -388,7 +389,8 @@ struct Unit {
     QString path;
     int hierarchy = 6;
     QChar kind = u'T';
-    QString name;                 // NAZEV: "§ 5", "(2)", "a)", "1)"; empty for headings
+    QString name;                 // NAZEV: "§ 5", "(2)", "a)", "1)"; the act's citation for
+                                  // its heading
     bool inlineLabel = false;     // the label opens the first line instead of standing above it
     QStringList lines;            // the paragraphs after (or beside) the label
     int titleLines = 0;           // leading lines set in bold: a section's title
@@ -399,19 +401,32 @@ struct Unit {
     Provision stored;
 };
 
-// What the text of a new provision may cite: an act written before, with its citation.
+// The span of an act that may be cited: from the day its first text took effect to the day
+// before its repeal. A publisher links only to acts in force when the citing wording takes
+// effect, so every link resolves on the day of any version that brings it.
+struct CitableSpan {
+    int from = 0;  // 0: the act has no text written (yet), or its text takes effect on a
+                   // symbolic date
+    int until = INT_MAX;
+};
+
+// What the text of a new provision may cite: an act written before and in force on date, with
+// its citation.
 struct Citations {
     Random& rnd;
     const std::vector<PlannedAct>& acts;
-    const std::vector<int>& linkLevel;  // level of the first section of each act's first text
-    int current = 0;                    // the act being written
+    const std::vector<CitableSpan>& spans;  // by act identifier
+    int current = 0;                        // the act being written
+    int date = 0;                           // the real day the wording being written takes effect
 
-    // An act with text written before the current one, or 0 now and then when none is found.
+    // An act in force on date written before the current one, or 0 now and then when none is
+    // found.
     int pick() {
         if (current <= 1) return 0;
         for (int attempt = 0; attempt < 20; ++attempt) {
             const int candidate = rnd.between(1, current - 1);
-            if (linkLevel[static_cast<size_t>(candidate)] > 0) return candidate;
+            const CitableSpan& span = spans[static_cast<size_t>(candidate)];
+            if (span.from > 0 && span.from <= date && date < span.until) return candidate;
         }
         return 0;
     }
@@ -440,10 +455,13 @@ struct Mark {
 
 void render(Unit& u) {
     QStringList paragraphs;
-    if (!u.name.isEmpty() && !u.inlineLabel) paragraphs << u.name;
+    // A structural unit's label and a note's mark are part of the text; the labels of headings
+    // and editorial comments only name them in lists.
+    const bool labelInText = u.kind == u'T' || u.kind == u'P';
+    if (labelInText && !u.name.isEmpty() && !u.inlineLabel) paragraphs << u.name;
     const int firstLine = static_cast<int>(paragraphs.size());
     paragraphs << u.lines;
-    if (u.inlineLabel && !u.name.isEmpty())
+    if (labelInText && u.inlineLabel && !u.name.isEmpty())
         paragraphs[0] = u.name + QLatin1Char(' ') + paragraphs[0];
     // Joined with CR LF, every index of the text is the position the reader decodes.
     const QString text = paragraphs.join(QStringLiteral("\r\n"));
@@ -488,6 +506,9 @@ void render(Unit& u) {
         marks.push_back({static_cast<int>(close), 0, fmt::kItalicOff});
     }
     for (size_t i = 0; i < u.links.size(); ++i) {
+        // A link that leads back only is shown at its target, never followed from here, so
+        // its words carry no mark.
+        if (u.links[i].direction == 2) continue;
         const qsizetype start = text.indexOf(u.links[i].phrase);
         if (start < 0) continue;
         marks.push_back({static_cast<int>(start), 2, fmt::kHref, static_cast<int>(i) + 1, true});
@@ -583,6 +604,7 @@ std::vector<Unit> firstText(LegalText& legal, Citations& citations, const Planne
     heading.path = QStringLiteral("nadpis");
     heading.hierarchy = 1;
     heading.kind = u'Z';
+    heading.name = citation(act);
     heading.lines << titles.heading << QStringLiteral("ze dne %1").arg(czechDate(act.published))
                   << titles.fullTitle;
     units.push_back(heading);
@@ -635,6 +657,7 @@ std::vector<Unit> firstText(LegalText& legal, Citations& citations, const Planne
             comment.path = QStringLiteral("redakce%1").arg(i);
             comment.hierarchy = 0;
             comment.kind = u'R';
+            comment.name = QStringLiteral("Poznámka redakce");
             comment.lines << legal.editorialComment(name);
             units.push_back(comment);
         }
@@ -793,48 +816,66 @@ SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCou
 
     SyntheticSummary summary;
     summary.acts = actCount;
-    std::vector<int> firstEvent(acts.size() + 1, 0);  // the "A" event of acts with text
-    std::vector<int> linkLevel(acts.size() + 1, 0);   // level of section 1 in that version
+    // Every version of every act written so far, with the level of its first section: a link
+    // to the act has one row per version, as the publisher writes links, so that it leads to
+    // the section in whichever version is valid on the reader's date.
+    struct TargetVersion {
+        int effective = 0;
+        int event = 0;
+        int level = 0;  // of the first section
+    };
+    std::vector<std::vector<TargetVersion>> targets(acts.size() + 1);
+    std::vector<CitableSpan> spans(acts.size() + 1);
     LegalText legal(rnd, 2000 + actCount);
-    Citations citations{rnd, acts, linkLevel};
+    Citations citations{rnd, acts, spans};
     for (int id = 1; id <= actCount; ++id) {
         const PlannedAct& act = acts[id - 1];
         citations.current = id;
-        const int linkTarget = act.hasText && rnd.percent(30) ? citations.pick() : 0;
         std::vector<Unit> units;
         for (const PlannedEvent& planned : plans[id - 1]) {
             const int event = builder.addEvent({0, id, planned.causing, planned.kind,
                                                 planned.effective, planned.phase, planned.order});
             ++summary.events;
+            if (planned.kind == u'Z' && !isSymbolic(planned.effective))
+                spans[id].until = planned.effective;
             const bool carriesText = planned.kind == u'A' || planned.kind == u'N';
             if (!act.hasText || !carriesText) continue;
-            if (planned.kind == u'A')
+            // Wordings cite what is in force when they take effect; a wording on a symbolic
+            // date cites what was in force when the act was published.
+            citations.date = isSymbolic(planned.effective) ? act.published : planned.effective;
+            if (planned.kind == u'A') {
+                const int linkTarget = rnd.percent(30) ? citations.pick() : 0;
                 units = firstText(legal, citations, act, titles[id - 1], linkTarget);
-            else
+            } else {
                 amend(legal, citations, units);
+            }
             const Version version = builder.addVersion(event, provisionsOf(units));
             ++summary.versions;
-            if (planned.kind == u'A') {
-                firstEvent[id] = event;
-                const auto section = std::find_if(units.begin(), units.end(), [](const Unit& u) {
-                    return u.path == QLatin1String("par1") || u.path == QLatin1String("cl1");
-                });
-                linkLevel[id] = version.level(static_cast<int>(section - units.begin()));
-            }
+            const auto section = std::find_if(units.begin(), units.end(), [](const Unit& u) {
+                return u.path == QLatin1String("par1") || u.path == QLatin1String("cl1");
+            });
+            targets[id].push_back({planned.effective, event,
+                                   version.level(static_cast<int>(section - units.begin()))});
+            if (planned.kind == u'A' && !isSymbolic(planned.effective))
+                spans[id].from = planned.effective;
             // A link belongs to the wording that carries it; every version that shows the
-            // wording has it in its summary.
+            // wording has it in its summary, with the target's version valid on its day.
             for (size_t i = 0; i < units.size(); ++i) {
                 Unit& u = units[i];
                 const bool newWording = u.text != version.texts[i];
                 u.text = version.texts[i];
                 for (size_t k = 0; k < u.links.size(); ++k) {
                     const UnitLink& link = u.links[k];
+                    const std::vector<TargetVersion>& to =
+                        targets[static_cast<size_t>(link.target)];
                     if (newWording)
-                        builder.addLink({u.text, static_cast<int>(k) + 1,
-                                         linkLevel[static_cast<size_t>(link.target)],
-                                         link.direction, link.kind});
-                    builder.addLinkSummary(
-                        {event, id, firstEvent[static_cast<size_t>(link.target)], link.target});
+                        for (const TargetVersion& t : to)
+                            builder.addLink({u.text, static_cast<int>(k) + 1, t.level,
+                                             link.direction, link.kind});
+                    const TargetVersion* valid = &to.front();
+                    for (const TargetVersion& t : to)
+                        if (t.effective <= citations.date) valid = &t;
+                    builder.addLinkSummary({event, id, valid->event, link.target});
                 }
             }
         }

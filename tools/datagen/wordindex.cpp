@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -457,15 +456,23 @@ WordIndexSummary WordIndexBuilder::write(DataBuilder& builder) {
     return summary;
 }
 
+QString wordIndexWorkFolder(const QString& databasePath) {
+    return QFileInfo(databasePath).absoluteFilePath() + QStringLiteral(".slova");
+}
+
 WordIndexSummary buildWordIndex(DataBuilder& builder, qint64 memoryBudget) {
-    const QFileInfo database(builder.database().location());
-    QTemporaryDir work(database.absolutePath() + QStringLiteral("/slova-XXXXXX"));
-    if (!work.isValid())
-        throw std::runtime_error(QStringLiteral("Nelze vytvořit dočasnou složku u %1")
-                                     .arg(database.absoluteFilePath())
+    const QString database = QFileInfo(builder.database().location()).absoluteFilePath();
+    // Removes the folder when the index is written and when writing it fails.
+    struct WorkFolder {
+        QDir dir;
+        ~WorkFolder() { dir.removeRecursively(); }
+    } work{QDir(wordIndexWorkFolder(database))};
+    if (!work.dir.removeRecursively() || !QDir().mkpath(work.dir.path()))
+        throw std::runtime_error(QStringLiteral("Nelze vytvořit pracovní složku %1")
+                                     .arg(work.dir.path())
                                      .toLocal8Bit()
                                      .toStdString());
-    WordIndexBuilder index(work.path(), memoryBudget);
+    WordIndexBuilder index(work.dir.path(), memoryBudget);
 
     db::Transaction& tr = builder.transaction();
     std::vector<std::pair<int, int>> versions;

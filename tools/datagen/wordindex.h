@@ -140,9 +140,14 @@ class WordIndexBuilder {
     std::string key_;  // reused while splitting texts
 };
 
+// The work folder of buildWordIndex for the database at databasePath: beside it, named after
+// it, so that a run killed while it indexed leaves a folder the next run knows to clear.
+QString wordIndexWorkFolder(const QString& databasePath);
+
 // Indexes every version of the builder's database (events with a level range, in level order;
 // each version's text is read with the reader's own query, each wording once while it stays
-// cached) and writes VYSKYTY. Run files go to a temporary folder beside the database. Raises
+// cached) and writes VYSKYTY. Run files go to wordIndexWorkFolder(the database), emptied
+// before and removed after. Raises
 // std::runtime_error when the levels of a version are not consecutive, and what
 // WordIndexBuilder and the builder raise.
 WordIndexSummary buildWordIndex(DataBuilder& builder, qint64 memoryBudget = kWordIndexBudget);
