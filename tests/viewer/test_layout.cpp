@@ -1120,7 +1120,9 @@ TEST(Amended, AStateBackFromTheHistoryIsLaidOutForTheLookChangedWhileItWasAway) 
                          tnovelsrule{kNovelsNeverBold, 30});
         change.apply(expected);
         EXPECT_EQ(layout.laidOut(1).lines.front().width, expected.laidOut(1).lines.front().width);
-        if (change.bold) EXPECT_EQ(layout.laidOut(1).lines.front().width, widthIn(true));
+        if (change.bold) {
+            EXPECT_EQ(layout.laidOut(1).lines.front().width, widthIn(true));
+        }
     }
 }
 
