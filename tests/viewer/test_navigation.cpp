@@ -312,6 +312,30 @@ TEST_F(Navigation, ThreeLinksAndThreeEscapesReturnAndAFourthClosesTheTab) {
     EXPECT_EQ(window_.tabs()->count(), 1);
 }
 
+// "Jak zobrazit novelizovaná místa" changed while a document waits in the history: Esc brings it
+// back laid out for the new rule, its amended words as wide as bold words are.
+TEST_F(Navigation, ADocumentBackFromTheHistoryFollowsTheNewRuleForAmendedPlaces) {
+    const auto amendedLineWidth = [this] {
+        tlayout& layout = text()->view().layout();
+        return layout.line(layout.lineAt(at(QStringLiteral("změněná slova")))).width;
+    };
+    options().showNovels = kNovelsNeverBold;
+    host_.relayoutAll();
+    const int normal = amendedLineWidth();
+    text()->setCaretPosition(at(QStringLiteral("zákon o bodu B")) + 2, true);
+    key(Qt::Key_Return);
+    ASSERT_EQ(zone().actId, collection().actB);
+
+    options().showNovels = kNovelsAlwaysBold;
+    host_.relayoutAll();
+    key(Qt::Key_Escape);
+    ASSERT_EQ(zone().actId, collection().actA);
+    const int back = amendedLineWidth();
+    EXPECT_GT(back, normal);
+    text()->view().layout().forget();
+    EXPECT_EQ(back, amendedLineWidth()) << "as laid out afresh";
+}
+
 TEST_F(Navigation, FollowingANewLinkAfterGoingBackDropsTheForwardStates) {
     text()->setCaretPosition(at(QStringLiteral("zákon o bodu B")) + 2, true);
     key(Qt::Key_Return);
