@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/viewerwiring.h"
 #include "core/interaction.h"
 #include "core/protocol.h"
 #include "core/startup.h"
@@ -237,6 +238,7 @@ int runKodex(int argc, char** argv) {
     // The act tabs: the list opens its acts in them and the zoom box lays them out again.
     auto viewers = std::make_unique<viewer::ui::tviewertabhost>(
         *window, viewer::ui::tviewertabhost::contextOf(*data, protocol.get()));
+    connectViewerDialogs(*window, *viewers);
     if (protocol) window->setSelfCheckSteps(testModeSteps(*viewers));
     ui::Tfprogress progress(window.get());
     setCurrentProgress(&progress);

@@ -1,16 +1,18 @@
 // Usage statistics: how often each function of the program is used and how often each act is
 // opened, kept per user in the profile's configuration.
 //
-// The owning code of every action calls count(code) before the action does its work; the
-// statistics dialog lists the counters by name. This class only holds the numbers and their
-// stored texts ("Actions", "Regulations"); reading and writing the CONFIG rows is done by the
-// code that owns the profile database.
+// The owning code of every action calls count(code) with a code of core/usagecodes.h before the
+// action does its work; the statistics dialog lists the counters by name. This class only holds
+// the numbers and their stored texts ("Actions", "Regulations"); reading and writing the CONFIG
+// rows is done by the code that owns the profile database.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
 #include <array>
 #include <vector>
+
+#include "core/usagecodes.h"
 
 namespace kodex {
 
@@ -21,9 +23,9 @@ struct tactcount {
 
 class tusagecounters {
   public:
-    static constexpr int kCodes = 108;
-    static constexpr int kProgramStarts = 0;
-    static constexpr int kAverageRunMinutes = 1;
+    static constexpr int kCodes = usage::kActivityCount;
+    static constexpr int kProgramStarts = usage::programStarts;
+    static constexpr int kAverageRunMinutes = usage::averageRunMinutes;
     // The act list grows in steps of this many entries.
     static constexpr int kActGrowth = 8192;
 

@@ -8,6 +8,7 @@
 #include "core/helpers.h"
 #include "core/interaction.h"
 #include "core/progress.h"
+#include "core/usagecodes.h"
 #include "db/firebird.h"
 #include "list/filterform.h"
 #include "list/listview.h"
@@ -74,7 +75,8 @@ QByteArray encodeArea(const std::vector<qint32>& actsInOrder) {
 }
 
 void chooseArea(Tdata& data, const tareaentry& entry, tlistview& view) {
-    if (entry.id != 0) usageCounters().count(entry.user ? 20 : 12);
+    if (entry.id != 0)
+        usageCounters().count(entry.user ? usage::filterUserArea : usage::filterArea);
     const double date = data.currentFilter.ucinnost;
     data.currentFilter = data.defaultFilterRec;
     data.currentFilter.ucinnost = date;
@@ -93,7 +95,7 @@ bool applyEditorialLook(Tdata& data, tlistview& view) {
                            "3.6\" ?"),
             false))
         return false;
-    usageCounters().count(105);
+    usageCounters().count(usage::editorialLook);
     qint32 area = 0;
     {
         if (!data.tadata.isActive()) data.tadata.start();
@@ -127,7 +129,7 @@ tareaeditor::tareaeditor(Tdata& data) : data_(data) {}
 
 void tareaeditor::open() {
     if (open_) return;
-    usageCounters().count(47);
+    usageCounters().count(usage::areaDefine);
     readListRows();
     twork work(data_.taprofile);
     loadAreas(-1);
@@ -281,7 +283,7 @@ void tareaeditor::save() {
 }
 
 bool tareaeditor::create(const QString& typedName) {
-    usageCounters().count(48);
+    usageCounters().count(usage::areaDefineNew);
     const QString name = trimBlanks(typedName).left(kNameLength);
     if (name.isEmpty()) {
         currentInteraction().error(QStringLiteral("Neplatný název"));
@@ -326,7 +328,7 @@ bool tareaeditor::remove() {
             QStringLiteral("Opravdu chcete odstranit oblast práva \"%1\" ?").arg(editedName()),
             true))
         return false;
-    usageCounters().count(49);
+    usageCounters().count(usage::areaDefineDelete);
     try {
         twork work(data_.taprofile);
         {

@@ -4,6 +4,8 @@
 #include <Qt>
 #include <unordered_map>
 
+#include "core/usagecodes.h"
+
 namespace kodex::list {
 namespace {
 
@@ -22,51 +24,56 @@ tcommand command(const char* name, const QString& caption, QStringList shortcuts
 std::vector<tcommand> buildCommands() {
     constexpr bool kWorks = true;
     std::vector<tcommand> list{
-        command("aprint", QStringLiteral("Tisk"), {QStringLiteral("Ctrl+P")}, 86),
-        command("aexport", QStringLiteral("Export"), {}, 92),
+        command("aprint", QStringLiteral("Tisk"), {QStringLiteral("Ctrl+P")}, usage::print),
+        command("aexport", QStringLiteral("Export"), {}, usage::exportText),
         command("aexporthromadny", QStringLiteral("Hromadný export textů"), {}, -1, false, true),
         command("aexit", QStringLiteral("Konec"), {}, -1, kWorks),
         command("acopy", QStringLiteral("Kopírovat"),
                 {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Ins")}, -1, kWorks),
         command("aselectall", QStringLiteral("Vybrat vše"), {QStringLiteral("Ctrl+A")}, -1, kWorks),
         command("aupdate", QStringLiteral("&Aktualizace"), {}, -1, false, true),
-        command("asearch", QStringLiteral("Hledání slov"), {QStringLiteral("Ctrl+F")}, 21),
-        command("asearchexpand", QStringLiteral("Zobrazit celý předpis"), {}, 36),
+        command("asearch", QStringLiteral("Hledání slov"), {QStringLiteral("Ctrl+F")},
+                usage::wordSearch),
+        command("asearchexpand", QStringLiteral("Zobrazit celý předpis"), {},
+                usage::searchShowWholeAct),
         command("ahelp", QStringLiteral("Nápověda"), {QStringLiteral("F1")}, -1, kWorks),
         command("ahelpcontent", QStringLiteral("Obsah nápovědy"), {}, -1, kWorks),
-        command("ahelpintro", QStringLiteral("Úvod"), {}, 42, kWorks),
+        command("ahelpintro", QStringLiteral("Úvod"), {}, usage::introduction, kWorks),
         command("atiptricks", QStringLiteral("Tipy a triky"), {}, -1, kWorks),
         command("aabout", QStringLiteral("O programu ..."), {}, -1, kWorks),
         command("apoznamka", QStringLiteral("Poznámka uživatele"), {QStringLiteral("F6")}),
-        command("apoznamky", QStringLiteral("Poznámky uživatele"), {}, 94),
-        command("afilter", QStringLiteral("Filtr"), {QStringLiteral("Ctrl+T")}, 4, kWorks),
+        command("apoznamky", QStringLiteral("Poznámky uživatele"), {}, usage::notesList),
+        command("afilter", QStringLiteral("Filtr"), {QStringLiteral("Ctrl+T")}, usage::filter,
+                kWorks),
         command("afilterdate", QString(), {}, -1, kWorks),
-        command("aset", QStringLiteral("Oblast práva"), {QStringLiteral("Ctrl+B")}, 45, kWorks),
+        command("aset", QStringLiteral("Oblast práva"), {QStringLiteral("Ctrl+B")}, usage::area,
+                kWorks),
         // Counted only when it opens the editor, so the handler counts it.
         command("asetdefinition", QStringLiteral("Definovat vlastní oblast práva"), {}, -1, kWorks),
-        command("aorder", QStringLiteral("Pořadí předpisů"), {QStringLiteral("Ctrl+R")}, 83,
-                kWorks),
+        command("aorder", QStringLiteral("Pořadí předpisů"), {QStringLiteral("Ctrl+R")},
+                usage::listOrder, kWorks),
         command("afind", QStringLiteral("Jdi na předpis"),
-                {QStringLiteral("Ctrl+J"), QStringLiteral("Ctrl+N")}, 78, kWorks),
-        command("afindsection", QStringLiteral("Jdi na paragraf"), {QStringLiteral("Ctrl+G")}, 106,
-                kWorks),
+                {QStringLiteral("Ctrl+J"), QStringLiteral("Ctrl+N")}, usage::goToAct, kWorks),
+        command("afindsection", QStringLiteral("Jdi na paragraf"), {QStringLiteral("Ctrl+G")},
+                usage::goToParagraph, kWorks),
         command("adigest", QStringLiteral("Periodika")),
-        command("adisplaynovels", QStringLiteral("Jak zobrazit novelizovaná místa"), {}, 93,
-                kWorks),
-        command("aoptions", QStringLiteral("Možnosti"), {}, 102, kWorks),
+        command("adisplaynovels", QStringLiteral("Jak zobrazit novelizovaná místa"), {},
+                usage::amendedPlaces, kWorks),
+        command("aoptions", QStringLiteral("Možnosti"), {}, usage::options, kWorks),
         command("ainfo", QStringLiteral("Zobrazit všeobecné informace"), {QStringLiteral("Ctrl+I")},
-                96),
-        command("anovely", QStringLiteral("Zobrazit novely"), {QStringLiteral("Ctrl+O")}, 98),
+                usage::actInfo),
+        command("anovely", QStringLiteral("Zobrazit novely"), {QStringLiteral("Ctrl+O")},
+                usage::amendments),
         command("aprovadecky", QStringLiteral("Zobrazit prováděčky"), {QStringLiteral("Ctrl+D")},
-                100),
+                usage::implementingActs),
         command("ahistorynews", QStringLiteral("Zobrazit poslední změny v předpisu")),
         command("ahistorynewsall", QStringLiteral("Co je nového ve všech předpisech")),
         command("ahistorynewsfiltered", QStringLiteral("Co je nového v odfiltrovaných předpisech")),
         command("ahistoryprovision", QStringLiteral("Zobrazit historii ustanovení")),
         command("areferences", QStringLiteral("Odkazy a citace")),
-        command("aimages", QStringLiteral("Prohlížení obrázků"), {}, 76, kWorks),
+        command("aimages", QStringLiteral("Prohlížení obrázků"), {}, usage::pictures, kWorks),
         // F11 runs it in editorial mode through the window's key handling, not as a shortcut.
-        command("astatistics", QStringLiteral("Uživatelská statistika"), {}, 85),
+        command("astatistics", QStringLiteral("Uživatelská statistika"), {}, usage::statistics),
         // Counted only when the user agrees to its question, so the look counts it.
         command("akodex36", QStringLiteral("Nastavit vzhled \"Kodex verze 3.6\""), {}, -1, kWorks),
         command("aprofilesbackup", QStringLiteral("Zálohování uživatelských dat")),
@@ -154,11 +161,20 @@ std::vector<int> keyActivities(const tkeypress& key,
         int activity;
     };
     static const tctrlkey ctrlKeys[] = {
-        {Qt::Key_A, "aselectall", 75},   {Qt::Key_B, "aset", 46},     {Qt::Key_C, "acopy", 38},
-        {Qt::Key_D, "aprovadecky", 101}, {Qt::Key_F, "asearch", 22},  {Qt::Key_I, "ainfo", 97},
-        {Qt::Key_J, "afind", 79},        {Qt::Key_N, "afind", 79},    {Qt::Key_O, "anovely", 99},
-        {Qt::Key_P, "aprint", 87},       {Qt::Key_R, "aorder", 84},   {Qt::Key_T, "afilter", 5},
-        {Qt::Key_Up, nullptr, 72},       {Qt::Key_Down, nullptr, 68},
+        {Qt::Key_A, "aselectall", usage::selectAllKey},
+        {Qt::Key_B, "aset", usage::areaKey},
+        {Qt::Key_C, "acopy", usage::copyKey},
+        {Qt::Key_D, "aprovadecky", usage::implementingActsKey},
+        {Qt::Key_F, "asearch", usage::wordSearchKey},
+        {Qt::Key_I, "ainfo", usage::actInfoKey},
+        {Qt::Key_J, "afind", usage::goToActKey},
+        {Qt::Key_N, "afind", usage::goToActKey},
+        {Qt::Key_O, "anovely", usage::amendmentsKey},
+        {Qt::Key_P, "aprint", usage::printKey},
+        {Qt::Key_R, "aorder", usage::listOrderKey},
+        {Qt::Key_T, "afilter", usage::filterKey},
+        {Qt::Key_Up, nullptr, usage::previousParagraphKey},
+        {Qt::Key_Down, nullptr, usage::nextParagraphKey},
     };
     std::vector<int> codes;
     if (key.ctrl) {
@@ -170,8 +186,8 @@ std::vector<int> keyActivities(const tkeypress& key,
         return codes;
     }
     if (key.shift || key.alt) return codes;
-    if (key.key == Qt::Key_F1) codes.push_back(41);
-    if (key.key == Qt::Key_F6 && actTextMode) codes.push_back(61);
+    if (key.key == Qt::Key_F1) codes.push_back(usage::helpKey);
+    if (key.key == Qt::Key_F6 && actTextMode) codes.push_back(usage::noteViewKey);
     return codes;
 }
 

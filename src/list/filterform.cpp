@@ -8,6 +8,7 @@
 
 #include "core/helpers.h"
 #include "core/progress.h"
+#include "core/usagecodes.h"
 #include "db/firebird.h"
 #include "list/listview.h"
 #include "list/registers.h"
@@ -101,6 +102,7 @@ tfilterform formOfFilter(const tfilterrec& filter, const tfiltercontext& context
         for (size_t i = 0; i < context.textDates.size(); ++i) {
             if (context.textDates[i].first == date) form.textDateIndex = static_cast<int>(i);
         }
+        if (form.textDateIndex < 0) form.keptTextDate = date;
     } else if (date > 0) {
         shown = dateOfDay(date);
     }
@@ -162,7 +164,7 @@ qint32 typedDay(int day, int month, int year) {
 qint32 formDay(const tfilterform& form, const tfiltercontext& context) {
     if (!form.textDate) return typedDay(form.day, form.month, form.year);
     if (form.textDateIndex < 0 || form.textDateIndex >= static_cast<int>(context.textDates.size()))
-        return 0;
+        return form.keptTextDate;
     return context.textDates[static_cast<size_t>(form.textDateIndex)].first;
 }
 
@@ -195,21 +197,23 @@ std::vector<int> formActivities(const tfilterform& form, const tfiltercontext& c
                                 bool dateOnly) {
     std::vector<int> activities;
     if (!dateOnly) {
-        if (!trimBlanks(form.nazev).isEmpty()) activities.push_back(9);
+        if (!trimBlanks(form.nazev).isEmpty()) activities.push_back(usage::filterTitleWords);
         if (form.area > 0 && form.area < static_cast<int>(context.areas.size())) {
             const tareaentry& entry = context.areas[static_cast<size_t>(form.area)];
-            if (entry.id != 0) activities.push_back(entry.user ? 20 : 12);
+            if (entry.id != 0)
+                activities.push_back(entry.user ? usage::filterUserArea : usage::filterArea);
         }
     }
-    if (!form.textDate && formDay(form, context) != context.today) activities.push_back(10);
-    if (form.textDate) activities.push_back(11);
+    if (!form.textDate && formDay(form, context) != context.today)
+        activities.push_back(usage::filterOtherDate);
+    if (form.textDate) activities.push_back(usage::filterTextDate);
     if (!dateOnly) {
-        if (form.platne) activities.push_back(15);
-        if (form.platnepred) activities.push_back(16);
-        if (form.platnepo) activities.push_back(17);
-        if (form.oznacene && context.markedShown > 0) activities.push_back(6);
-        if (form.vynechatNovely) activities.push_back(7);
-        if (form.vynechatProvadecky) activities.push_back(8);
+        if (form.platne) activities.push_back(usage::filterInForce);
+        if (form.platnepred) activities.push_back(usage::filterRepealedBefore);
+        if (form.platnepo) activities.push_back(usage::filterInForceLater);
+        if (form.oznacene && context.markedShown > 0) activities.push_back(usage::filterOnlyMarked);
+        if (form.vynechatNovely) activities.push_back(usage::filterWithoutAmendments);
+        if (form.vynechatProvadecky) activities.push_back(usage::filterWithoutImplementing);
     }
     return activities;
 }

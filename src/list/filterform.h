@@ -45,6 +45,9 @@ struct tfilterform {
     int month = 0;
     int year = 0;
     int textDateIndex = -1;  // the chosen entry of the text-date list
+    // The filter's own text date when the list does not offer it (a data update removed it):
+    // it stays the date until the user chooses another. 0 when there is none.
+    qint32 keptTextDate = 0;
     QString cislood, cislodo, rokod, rokdo;
     QString nazev;
     int area = 0;  // the chosen entry of the area list, -1 for none
@@ -67,9 +70,9 @@ struct tfiltercontext {
 };
 
 // The controls showing filter: date 0 as today; a text date chooses its entry (none when it is
-// not offered) with the date edits on today; numbers of 0 as empty edits; the filter's area
-// entry (entry 0 when the area is not listed); `oznacene` only while markedShown is above 0;
-// the periodicals the filter accepts checked.
+// not offered, and then it is kept) with the date edits on today; numbers of 0 as empty edits; the
+// filter's area entry (entry 0 when the area is not listed); `oznacene` only while markedShown is
+// above 0; the periodicals the filter accepts checked.
 tfilterform formOfFilter(const tfilterrec& filter, const tfiltercontext& context);
 // The filter the controls describe: the date (of the edits, or of the chosen text date), the
 // four bounds (0 for empty or invalid edits), the trimmed title words, the area, the three date
@@ -79,7 +82,8 @@ tfilterrec filterOfForm(const tfilterform& form, const tfiltercontext& context);
 
 // A calendar date between 1 January 1900 and 31 December 2100; its day number, else 0.
 qint32 typedDay(int day, int month, int year);
-// The date the form stands for: the typed day, or the chosen text date; 0 when not valid.
+// The date the form stands for: the typed day, or the chosen text date (the kept one while
+// none is chosen); 0 when not valid.
 qint32 formDay(const tfilterform& form, const tfiltercontext& context);
 
 // Why OK is refused, empty when it is not: "Není zadáno žádné periodikum" when no periodical

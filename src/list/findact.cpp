@@ -5,6 +5,7 @@
 #include "core/counters.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
+#include "core/usagecodes.h"
 #include "db/firebird.h"
 #include "list/actlist.h"
 #include "list/filterform.h"
@@ -172,12 +173,17 @@ void tfindstate::end() {
     number = 0;
     year = 0;
     periodical = 0;
-    filterAreaName.clear();
+    areaCaption.clear();
 }
 
 tfindstate& findState() {
     static tfindstate state;
     return state;
+}
+
+QString shownAreaName(const Tdata& data) {
+    const tfindstate& state = findState();
+    return state.areaCaption.isEmpty() ? data.areaName : state.areaCaption;
 }
 
 QSet<QString> wordForms(db::Transaction& data, const QString& word) {
@@ -213,9 +219,9 @@ tfindfields shiftedFields(const tfindfields& fields) {
 void findActs(Tdata& data, tlistview& view, const tfindfields& fields, qint32 periodical,
               bool filterFound) {
     const QString title = trimBlanks(fields.title);
-    if (!title.isEmpty()) usageCounters().count(80);
-    if (!trimBlanks(fields.number).isEmpty()) usageCounters().count(81);
-    if (!trimBlanks(fields.year).isEmpty()) usageCounters().count(82);
+    if (!title.isEmpty()) usageCounters().count(usage::goToActTitle);
+    if (!trimBlanks(fields.number).isEmpty()) usageCounters().count(usage::goToActNumber);
+    if (!trimBlanks(fields.year).isEmpty()) usageCounters().count(usage::goToActYear);
     const qint32 year = twoDigitYear(fields.year);
     options().filterFound = filterFound;
     int number = 0;
@@ -229,10 +235,8 @@ void goToAct(Tdata& data, tlistview& view, const QString& title, qint32 number, 
              qint32 year, bool restrict) {
     tfindstate& state = findState();
     tinteraction& user = currentInteraction();
-    // Step 1. A status bar that an earlier search changed keeps the filter's own area name.
-    const QString filterAreaName = state.filterAreaName;
+    // Step 1.
     state.end();
-    state.filterAreaName = filterAreaName;
     if (!data.tadata.isActive()) data.tadata.start();
     for (const auto& [start, word] : wordsOf(upperCp1250(title))) {
         Q_UNUSED(start);
@@ -283,8 +287,7 @@ void goToAct(Tdata& data, tlistview& view, const QString& title, qint32 number, 
                                .arg(year)
                                .arg(state.found.count()),
                            true)) {
-                if (state.filterAreaName.isEmpty()) state.filterAreaName = data.areaName;
-                data.areaName = QStringLiteral("Co novelizuje %1/%2 Sb.").arg(number).arg(year);
+                state.areaCaption = QStringLiteral("Co novelizuje %1/%2 Sb.").arg(number).arg(year);
                 state.number = 0;
                 state.year = 0;
                 state.periodical = 0;
@@ -349,9 +352,8 @@ int previousFoundRow(const Tdata& data, int row) {
 bool escapeSearch(Tdata& data, tlistview& view) {
     tfindstate& state = findState();
     if (state.found.isEmpty()) return false;
-    const QString area = state.filterAreaName.isEmpty() ? data.areaName : state.filterAreaName;
     state.end();
-    applyFilterInteractive(data, area, view);
+    applyFilterInteractive(data, data.areaName, view);
     return true;
 }
 

@@ -39,9 +39,10 @@ class tfindstate {
     qint32 year = 0;
     qint32 periodical = 0;
     tsetofinteger found;
-    // The area name the filter had before the amending-act branch replaced it in the status
-    // bar; empty when it was not replaced.
-    QString filterAreaName;
+    // What the status bar shows as the area while the found acts are those an amending act
+    // amended ("Co novelizuje 55/2010 Sb."); empty otherwise. The filter's own area name is
+    // never replaced, so applying the filter again brings it back.
+    QString areaCaption;
 
     // Some word, number, year or periodical is set.
     bool active() const;
@@ -61,6 +62,10 @@ class tfindstate {
 
 // The process-wide search state.
 tfindstate& findState();
+
+// The area name the status bar shows: the search's caption while it replaces the area, else the
+// display name of the current filter's area.
+QString shownAreaName(const Tdata& data);
 
 // The forms of an upper-cased word: every SLOVNIK word with the same base, the word among
 // them; empty when the word is not in the dictionary (or cannot be, being longer than the

@@ -62,7 +62,7 @@ tlayout::tlayout(txzonerec& zone, const tlayoutdevice& device, int zoom, int tex
 
 void tlayout::setZone(txzonerec& zone, bool forgetCache) {
     zone_ = &zone;
-    if (forgetCache) forget();
+    if (forgetCache || zone.layoutLook != look()) forget();
 }
 
 void tlayout::setTextWidth(int width) { textWidth_ = std::max(0, width); }
@@ -86,7 +86,12 @@ void tlayout::setNovelsRule(const tnovelsrule& rule) {
     forget();
 }
 
+QString tlayout::look() const {
+    return QStringLiteral("%1|%2|%3").arg(textFont_).arg(rule_.mode).arg(rule_.days);
+}
+
 void tlayout::forget() {
+    zone_->layoutLook = look();
     for (tparagraph& p : zone_->document.paragraphs) {
         p.layoutDc = nullptr;
         p.layoutWidth = 0;

@@ -121,7 +121,8 @@ class tlayout {
     int textWidth() const { return textWidth_; }
 
     // Another document: every lookup from now on is in zone, whose cached lines are kept when
-    // forgetCache is false (a state this layout made earlier, back from the history).
+    // forgetCache is false (a state this layout made earlier, back from the history) and they
+    // were made for the current text font and bold rule; otherwise they are dropped.
     void setZone(txzonerec& zone, bool forgetCache);
     // New keys: lines follow lazily through their keys. setZoom also makes new fonts.
     void setTextWidth(int width);
@@ -129,8 +130,11 @@ class tlayout {
     // What the keys cannot see: both drop every line and height.
     void setTextFont(const QString& textFont);
     void setNovelsRule(const tnovelsrule& rule);
-    // Drops the lines of every paragraph and the heights of every row of the zone.
+    // Drops the lines of every paragraph and the heights of every row of the zone, and marks
+    // the zone as laid out for the current text font and bold rule.
     void forget();
+    // The text font and bold rule as the zone records them (txzonerec::layoutLook).
+    QString look() const;
 
     // Twips to pixels, horizontally and vertically.
     int px(int twips) const;

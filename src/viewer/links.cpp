@@ -3,6 +3,7 @@
 
 #include "core/helpers.h"
 #include "core/protocol.h"
+#include "core/usagecodes.h"
 #include "db/firebird.h"
 #include "list/registers.h"
 #include "viewer/loader.h"
@@ -23,9 +24,6 @@ const QString kHintSql = QStringLiteral(
     "select O.DRUH, O.KAM, U.KODEX, U.TEXT from ODKAZY O, HLADINY H, USTANOVENI U where "
     "O.ODKUD=:ODKUD and O.ICO=:ICO and H.ID=O.KAM and U.ID=H.USTANOVENI and (O.SMER=:TAMZPET "
     "or O.SMER=:TAM)");
-
-constexpr int kUsageLink = 56;
-constexpr int kUsageUnresolvedLink = 57;
 
 // Column positions shared by the resolving and the hint statement.
 constexpr int kKindColumn = 0;
@@ -141,10 +139,10 @@ QString unresolvedLinkLine(const tprovision& p, qint32 linkNo) {
 bool followLink(tloader& loader, tviewer& viewer, qint32 provisionIndex, qint32 linkNo, bool exact,
                 bool newTab) {
     const tviewercontext& context = loader.context();
-    context.count(kUsageLink);
+    context.count(usage::link);
     const tlinktarget target = resolveLink(context, viewer.zone, provisionIndex, linkNo, exact);
     if (!target.resolved) {
-        context.count(kUsageUnresolvedLink);
+        context.count(usage::unresolvedLink);
         if (context.testMode()) {
             if (const tprovision* p = provisionOf(viewer.zone, provisionIndex))
                 context.protocol->line(unresolvedLinkLine(*p, linkNo));

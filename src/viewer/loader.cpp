@@ -9,6 +9,7 @@
 #include "core/interaction.h"
 #include "core/progress.h"
 #include "core/protocol.h"
+#include "core/usagecodes.h"
 #include "db/firebird.h"
 #include "list/datetext.h"
 #include "list/registers.h"
@@ -35,7 +36,6 @@ const QString kCaseReferredSql = QStringLiteral(
     "select distinct KAM from ODKAZY where KAM>=:HZACATEK and KAM<=:HKONEC and "
     "(SMER=:TAMZPET or SMER=:ZPET) and DRUH=:JUD");
 
-constexpr int kUsageViewAct = 65;
 // Table indexes are 16-bit in paragraph records; beyond this the test log is told.
 constexpr qint32 kTableWarningLimit = 32760;
 
@@ -361,7 +361,7 @@ tviewer* tloader::tabFor(quint8 kind, quint8 subKind, bool& created) {
 
 tviewer* tloader::openVersion(qint32 idn, qint32 level, quint8 kind, quint8 subKind, qint32 date,
                               const tvyskytyexlist* occurrences) {
-    context_.count(kUsageViewAct);
+    context_.count(usage::viewAct);
     const list::tregisters& regs = *context_.registers;
     const qint32 index = regs.versions.versionIndex(idn);
     if (index < 0) {

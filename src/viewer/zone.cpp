@@ -47,6 +47,7 @@ void txzonerec::clear(qsizetype paragraphStep) {
 void txzonerec::copyForViewer(const txzonerec& other) {
     if (this == &other) return;
     *this = other;
+    layoutLook.clear();
     // Pictures and layouts belong to the viewer that made them: this viewer paints on its own
     // device and loads its own pictures when it first needs them.
     for (tparagraph& paragraph : document.paragraphs) {

@@ -67,6 +67,11 @@ struct txzonerec {
     qint32 lastTopPos = 0;
     double scrollFactor = 0;
     bool warnNotBold = true;
+    // What the cached lines and row heights of the document were made with besides their own
+    // keys (the text font and when amended text is bold), as the layout that made them writes
+    // it. A state taken back from a history after the display options changed has another
+    // look than its viewer's layout, which then lays it out again.
+    QString layoutLook;
 
     // Levels of the version that links with direction 0 or 2 point to: ordinary references
     // and case law.

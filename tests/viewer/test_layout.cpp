@@ -6,12 +6,14 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "layouttest.h"
 #include "support/guiapp.h"
 #include "viewer/formatstream.h"
 #include "viewer/gutterpictures.h"
+#include "viewer/history.h"
 #include "viewer/renderer.h"
 #include "viewer/textview.h"
 #include "viewer/wordimages.h"
@@ -1062,6 +1064,65 @@ TEST(Amended, AmendedRunsAreMeasuredInBoldWhenTheRuleSaysSo) {
         EXPECT_EQ(layout.laidOut(1).lines.front().width, widthOf(QStringLiteral("změněný"), bold) +
                                                              widthOf(QStringLiteral(" "), bold) +
                                                              widthOf(QStringLiteral("text"), bold));
+    }
+}
+
+// A state saved in the history keeps its lines; when it comes back after the bold rule or the
+// text font changed, its lines are made again for what the viewer shows now.
+TEST(Amended, AStateBackFromTheHistoryIsLaidOutForTheLookChangedWhileItWasAway) {
+    FormatStream f;
+    f.at(0).op(fmt::kNovel);
+    const QString text = QStringLiteral("změněný text");
+    const auto widthIn = [](bool bold) {
+        return widthOf(QStringLiteral("změněný"), bold) + widthOf(QStringLiteral(" "), bold) +
+               widthOf(QStringLiteral("text"), bold);
+    };
+    ASSERT_NE(widthIn(true), widthIn(false));
+    struct tchange {
+        const char* what;
+        std::function<void(tlayout&)> apply;
+        bool bold;
+    };
+    const tchange changes[] = {
+        {"normal to bold",
+         [](tlayout& l) {
+             l.setNovelsRule({kNovelsAlwaysBold, 30});
+         },
+         true},
+        {"another font", [](tlayout& l) { l.setTextFont(QStringLiteral("Arial")); }, false},
+    };
+    for (const tchange& change : changes) {
+        SCOPED_TRACE(change.what);
+        tzonebuilder amended;
+        amended.add(text, f.bytes());
+        tzonebuilder linked;
+        linked.add(QStringLiteral("odkazovaný paragraf"));
+        QImage image = device(10, 10);
+        txzonerec current = amended.zone;
+        tlayout layout(current, tlayoutdevice::of(&image, true), 100, 400, kTimes,
+                       tnovelsrule{kNovelsNeverBold, 30});
+        ASSERT_EQ(layout.laidOut(1).lines.front().width, widthIn(false));
+
+        // Following a link saves the state and loads another document into the viewer.
+        thistory history;
+        history.push(current);
+        current = linked.zone;
+        layout.setZone(current, true);
+        layout.laidOut(1);
+        change.apply(layout);
+
+        // Esc brings the saved state back.
+        ASSERT_TRUE(history.back(current));
+        layout.setZone(current, false);
+        tzonebuilder fresh;
+        fresh.add(text, f.bytes());
+        tlayout expected(fresh.zone, tlayoutdevice::of(&image, true), 100, 400, kTimes,
+                         tnovelsrule{kNovelsNeverBold, 30});
+        change.apply(expected);
+        EXPECT_EQ(layout.laidOut(1).lines.front().width, expected.laidOut(1).lines.front().width);
+        if (change.bold) {
+            EXPECT_EQ(layout.laidOut(1).lines.front().width, widthIn(true));
+        }
     }
 }
 

@@ -41,6 +41,7 @@
 #include "viewer/formatstream.h"
 #include "viewer/labels.h"
 #include "viewer/navigation.h"
+#include "viewer/ui/ttocgrid.h"
 #include "viewer/ui/tviewkodex.h"
 #include "viewer/ui/tviewtabsheet.h"
 #include "viewer/ui/twintext.h"
@@ -309,6 +310,30 @@ TEST_F(Navigation, ThreeLinksAndThreeEscapesReturnAndAFourthClosesTheTab) {
     EXPECT_EQ(window_.tabs()->count(), 2);
     key(Qt::Key_Escape);
     EXPECT_EQ(window_.tabs()->count(), 1);
+}
+
+// "Jak zobrazit novelizovaná místa" changed while a document waits in the history: Esc brings it
+// back laid out for the new rule, its amended words as wide as bold words are.
+TEST_F(Navigation, ADocumentBackFromTheHistoryFollowsTheNewRuleForAmendedPlaces) {
+    const auto amendedLineWidth = [this] {
+        tlayout& layout = text()->view().layout();
+        return layout.line(layout.lineAt(at(QStringLiteral("změněná slova")))).width;
+    };
+    options().showNovels = kNovelsNeverBold;
+    host_.relayoutAll();
+    const int normal = amendedLineWidth();
+    text()->setCaretPosition(at(QStringLiteral("zákon o bodu B")) + 2, true);
+    key(Qt::Key_Return);
+    ASSERT_EQ(zone().actId, collection().actB);
+
+    options().showNovels = kNovelsAlwaysBold;
+    host_.relayoutAll();
+    key(Qt::Key_Escape);
+    ASSERT_EQ(zone().actId, collection().actA);
+    const int back = amendedLineWidth();
+    EXPECT_GT(back, normal);
+    text()->view().layout().forget();
+    EXPECT_EQ(back, amendedLineWidth()) << "as laid out afresh";
 }
 
 TEST_F(Navigation, FollowingANewLinkAfterGoingBackDropsTheForwardStates) {
@@ -644,6 +669,52 @@ TEST_F(Navigation, GutterMarksShowTheirHintsAndTheReferencesMarkAsksForTheList) 
                              kReferencesOrdinary);
     QCoreApplication::processEvents();
     EXPECT_EQ(references.count(), 0);
+}
+
+// The marks column of the table of contents answers a click as the gutter beside the text does.
+TEST_F(Navigation, AClickInTheContentsMarksColumnActsOnTheRowsMarks) {
+    viewer()->setUserMarks([](tprovision& p, tprovisionmarks& marks) {
+        if (p.name == QStringLiteral("§ 2")) marks.bookmark = 7;
+    });
+    QSignalSpy references(viewer(), &tviewkodex::referencesRequested);
+    viewer()->showToc(false);
+    ttocgrid* toc = viewer()->toc();
+    ASSERT_TRUE(toc->isVisible());
+    const int w = text()->view().renderer().gutterPictures().width;
+    const auto rowOf = [this](const char* section) {
+        for (int row = 0; row < int(zone().tocRows.size()); ++row)
+            if (zone().provisions[size_t(zone().tocRows[size_t(row)])].name ==
+                QString::fromUtf8(section))
+                return row;
+        return -1;
+    };
+    struct tcase {
+        const char* section;
+        int slot;
+        int asked;
+        bool caseLaw;
+    } const cases[] = {
+        {"§ 3", 3, 1, false},  // references
+        {"§ 4", 3, 1, true},   // case law
+        {"§ 2", 3, 0, false},  // a bookmark does nothing
+        {"§ 3", 1, 0, false},  // an empty slot
+        {"§ 1", 3, 0, false},  // no marks
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.section);
+        references.clear();
+        const int row = rowOf(c.section);
+        ASSERT_GE(row, 0);
+        const QPoint point(toc->columnViewportPosition(0) + c.slot * w + w / 2,
+                           toc->rowViewportPosition(row) + toc->rowHeight(row) / 2);
+        QTest::mouseClick(toc->viewport(), Qt::LeftButton, {}, point);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(references.count(), c.asked);
+        if (c.asked) {
+            EXPECT_EQ(references.front().at(0).toInt(), zone().tocRows[size_t(row)]);
+            EXPECT_EQ(references.front().at(1).toBool(), c.caseLaw);
+        }
+    }
 }
 
 TEST_F(Navigation, TheLinkHintShowsTheTargetsText) {

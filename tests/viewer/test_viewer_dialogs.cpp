@@ -18,9 +18,11 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/viewerwiring.h"
 #include "core/config.h"
 #include "core/interaction.h"
 #include "core/startup.h"
+#include "core/ui/help.h"
 #include "list/ui/tfkodex.h"
 #include "support/guiapp.h"
 #include "support/testenv.h"
@@ -29,6 +31,7 @@
 #include "viewer/formatdump.h"
 #include "viewer/provisioninfo.h"
 #include "viewer/ui/dialogs/tcolorpickerbutton.h"
+#include "viewer/ui/dialogs/tffindsection.h"
 #include "viewer/ui/dialogs/tfprovision.h"
 #include "viewer/ui/ttocgrid.h"
 #include "viewer/ui/tviewkodex.h"
@@ -61,6 +64,7 @@ class ViewerDialogs : public testing::tviewerwindowtest {
     ViewerDialogs()
         : tviewerwindowtest([] { return collection().context(workingDay()); }, editorialStartup()) {
         window_.fillZoomBox(100);
+        app::connectViewerDialogs(window_, host_);
     }
 
     tviewtabsheet* active() const {
@@ -134,6 +138,25 @@ TEST(FindSection, ComparesNormalisedCapitalsAndSkipsNotesAndDeepLevels) {
     }
     EXPECT_EQ(sectionNotFoundText(QStringLiteral(" §   99 ")),
               QStringLiteral("Ustanovení  \"§ 99\"  nenalezeno  "));
+}
+
+TEST(FindSectionDialog, F1OpensItsHelpTopic) {
+    TestEnv env;
+    tstartup::current() = tstartup::compute({});
+    QStringList opened;
+    kodex::ui::setDocumentOpener([&opened](const QString& path) {
+        opened << path;
+        return true;
+    });
+    Tffindsection dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], tstartup::current().tempFolder + QStringLiteral("/help/111.html"));
+    kodex::ui::setDocumentOpener({});
+    tstartup::current() = tstartup();
 }
 
 TEST_F(ViewerDialogs, GoToParagraphFindsLowerCaseWithDiacriticsOrSaysNotFound) {

@@ -9,6 +9,7 @@
 
 #include "core/counters.h"
 #include "core/helpers.h"
+#include "core/usagecodes.h"
 
 namespace kodex::ui {
 
@@ -45,7 +46,7 @@ QMimeData* clipboardContent(const QString& plainText, const QString& unicodeText
 
 void putOnClipboard(const QString& plainText, const QString& unicodeText,
                     const QByteArray& htmlEnvelope) {
-    usageCounters().count(37);
+    usageCounters().count(usage::copy);
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr) return;
     clipboard->setMimeData(clipboardContent(plainText, unicodeText, htmlEnvelope));

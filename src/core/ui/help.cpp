@@ -5,10 +5,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QShortcut>
+#include <QWidget>
 
 #include "core/counters.h"
 #include "core/process.h"
 #include "core/startup.h"
+#include "core/usagecodes.h"
 
 namespace kodex::ui {
 namespace {
@@ -69,16 +72,22 @@ bool openWithDesktop(const QString& path) {
 
 bool requestHelp(int context) {
     if (context == 0) return false;
-    usageCounters().count(40);
+    usageCounters().count(usage::help);
     const QString folder = helpFolder(tstartup::current());
     return !folder.isEmpty() && openWithDesktop(helpPage(folder, context));
 }
 
 bool requestHelpContents() {
-    usageCounters().count(40);
+    usageCounters().count(usage::help);
     const QString folder = helpFolder(tstartup::current());
     return !folder.isEmpty() &&
            openWithDesktop(folder + QLatin1Char('/') + QLatin1String(kHelpContentsPage));
+}
+
+void bindHelpKey(QWidget* window, int topic) {
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, window, [topic] { requestHelp(topic); });
 }
 
 }  // namespace kodex::ui

@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace kodex {
 struct tstartup;
 }
@@ -36,5 +38,8 @@ bool openWithDesktop(const QString& path);
 bool requestHelp(int context);
 // Counts activity 40 and opens the contents page.
 bool requestHelpContents();
+
+// F1 in window (a dialog, with whatever control of it has the focus) requests help for topic.
+void bindHelpKey(QWidget* window, int topic);
 
 }  // namespace kodex::ui

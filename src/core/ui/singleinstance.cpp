@@ -4,12 +4,15 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include "core/messages.h"
+
 namespace kodex::ui {
 namespace {
 
 // The request a second instance sends: the number of the message that brings a main window
 // to the front.
-const QByteArray kComeToFront("1569\n");
+const QByteArray kComeToFront =
+    QByteArray::number(int(tkodexmessage::comeToFront)) + QByteArrayLiteral("\n");
 
 }  // namespace
 

@@ -6,21 +6,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/messages.h"
+
 namespace kodex::list::ui {
 
-enum class tkodexmessage : int {
-    firstShown = 1568,       // test self-check, or the introduction
-    comeToFront = 1569,      // a second instance was started
-    freeActTab = 1570,       // an act tab asks to be freed
-    showPeriodicals = 1573,  // show the periodicals tree again
-    showHistory1 = 1574,     // show the latest changes of an act again
-    showHistory2 = 1575,     // show what is new again
-    showHistory3 = 1576,     // show the history of a provision again
-};
-
-constexpr QEvent::Type eventType(tkodexmessage message) {
-    return static_cast<QEvent::Type>(static_cast<int>(message));
-}
+// The main window's messages; their numbers are kept with every other one in core/messages.h.
+using kodex::eventType;
+using kodex::tkodexmessage;
 
 // A posted message; tab names the act tab of 1570.
 class tkodexevent : public QEvent {
@@ -34,8 +26,7 @@ class tkodexevent : public QEvent {
     QPointer<QWidget> tab_;
 };
 
-// Reserves the numbers 1568 to 1576 with Qt so that no other part of the program is handed one
-// of them by QEvent::registerEventType. Returns whether all were free.
-bool registerKodexEvents();
+// Reserves every message number with Qt (see registerKodexMessages).
+inline bool registerKodexEvents() { return registerKodexMessages(); }
 
 }  // namespace kodex::list::ui

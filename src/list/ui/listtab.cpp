@@ -117,7 +117,7 @@ void tlisttab::filterApplied(const tapplyresult& result) {
 
 void tlisttab::updateStatus() {
     // The go-to-act search may name the area differently ("Co novelizuje ...").
-    const QString area = data_ ? areaShortName(data_->areaName) : areaShortName_;
+    const QString area = data_ ? areaShortName(shownAreaName(*data_)) : areaShortName_;
     status_->setPanels(statusPanels(registers(), foundCount(), area));
 }
 

@@ -27,6 +27,7 @@
 #include "core/ui/help.h"
 #include "core/ui/icons.h"
 #include "core/ui/placement.h"
+#include "core/usagecodes.h"
 #include "db/firebird.h"
 #include "dialogs/ui/tfintro.h"
 #include "dialogs/ui/tftiptricks.h"
@@ -189,15 +190,19 @@ void Tfkodex::setDataFinding(tdataaction finding, bool value) {
 
 void Tfkodex::fillZoomBox(int zoom) {
     zoom_->clear();
-    int selected = 0;
+    // A stored zoom that is none of the steps stays in force for the viewers, so the box shows
+    // no step rather than one the text is not drawn at.
+    int selected = -1;
     for (int i = 0; i < int(std::size(kZoomSteps)); ++i) {
-        zoom_->addItem(QStringLiteral("%1 %").arg(kZoomSteps[i]), kZoomSteps[i]);
+        zoom_->addItem(QStringLiteral("%1%").arg(kZoomSteps[i]), kZoomSteps[i]);
         if (kZoomSteps[i] == zoom) selected = i;
     }
     zoom_->setCurrentIndex(selected);
 }
 
 void Tfkodex::filterApplied(const tapplyresult& result) { listTab_->filterApplied(result); }
+
+void Tfkodex::repaintList() { listTab_->grid()->viewport()->update(); }
 
 int Tfkodex::addActTab(QWidget* page, const QString& title) {
     const int index = tabs_->addTab(page, title);
@@ -373,7 +378,7 @@ void Tfkodex::openBulletin() {
 
 void Tfkodex::zoomSelected(int index) {
     if (!zoomEnabled(context_) || index < 0) return;
-    usageCounters().count(39);
+    usageCounters().count(usage::zoom);
     options().zoom = zoom_->itemData(index).toInt();
     Q_EMIT zoomChanged(options().zoom);
     if (QWidget* page = tabs_->currentWidget()) page->setFocus();

@@ -88,6 +88,10 @@ class Tfkodex : public QMainWindow {
     // The root folder of the editorial bulk export ("Sbirka"), empty when not set.
     QString exportRoot() const { return exportRoot_; }
 
+  public Q_SLOTS:
+    // The colours of the act list changed (the options): the list is painted again.
+    void repaintList();
+
   Q_SIGNALS:
     // The window was closed: the message loop ends.
     void closed();

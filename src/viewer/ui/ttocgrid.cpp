@@ -306,7 +306,7 @@ void ttocgrid::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton && columnAt(at.x()) == kMarks) {
         const int row = rowAt(at.y());
-        if (row >= 0) Q_EMIT marksClicked(row);
+        if (row >= 0) Q_EMIT marksClicked(row, at.x() - columnViewportPosition(kMarks));
     }
 }
 

@@ -53,8 +53,8 @@ class ttocgrid : public QTableView {
     void detailRequested(bool more);
     // The selection moved to row.
     void rowSelected(int row);
-    // A click in the marks column of row.
-    void marksClicked(int row);
+    // A click in the marks column of row, x pixels from the column's left edge.
+    void marksClicked(int row, int x);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

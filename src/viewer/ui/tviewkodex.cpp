@@ -14,6 +14,7 @@
 #include "core/startup.h"
 #include "core/tempfiles.h"
 #include "core/ui/icons.h"
+#include "core/usagecodes.h"
 #include "db/firebird.h"
 #include "viewer/amended.h"
 #include "viewer/attachedfile.h"
@@ -35,24 +36,6 @@ constexpr int kButtonHeight = 22;
 constexpr int kLabelWidth = 360;
 constexpr int kLabelGap = 16;
 constexpr int kPositionPanelWidth = 128;
-
-// Usage events of the table of contents.
-constexpr int kUsageToc = 50;
-constexpr int kUsageTocKey = 51;
-constexpr int kUsageLessDetail = 52;
-constexpr int kUsageLessDetailKey = 53;
-constexpr int kUsageMoreDetail = 54;
-constexpr int kUsageMoreDetailKey = 55;
-// Usage events of the jumps and commands.
-constexpr int kUsageReferences = 2;
-constexpr int kUsageNote = 62;
-constexpr int kUsageNextAmended = 66;
-constexpr int kUsageNextParagraph = 67;
-constexpr int kUsageNextHit = 69;
-constexpr int kUsagePreviousAmended = 70;
-constexpr int kUsagePreviousParagraph = 71;
-constexpr int kUsagePreviousHit = 73;
-constexpr int kUsageSelectAll = 74;
 
 const QString kNoteHintHead = QStringLiteral("--- Poznámka ---\r\n");
 
@@ -185,6 +168,7 @@ tviewkodex::tviewkodex(quint8 kind, quint8 subKind, const tviewerservices& servi
     connect(toc_, &ttocgrid::detailRequested, this,
             [this](bool more) { changeDetail(more, true); });
     connect(toc_, &ttocgrid::rowSelected, this, [this] { updateStatus(); });
+    connect(toc_, &ttocgrid::marksClicked, this, &tviewkodex::tocMarksClicked);
     setFocusProxy(text_);
     updateToolbar();
     updateStatus();
@@ -370,8 +354,8 @@ void tviewkodex::showTocPanel() {
 }
 
 void tviewkodex::showToc(bool byKey) {
-    services_.context.count(kUsageToc);
-    if (byKey) services_.context.count(kUsageTocKey);
+    services_.context.count(usage::toc);
+    if (byKey) services_.context.count(usage::tocKey);
     showTocPanel();
     updateStatus();
     updateToolbar();
@@ -392,8 +376,8 @@ void tviewkodex::hideToc() {
 
 void tviewkodex::changeDetail(bool more, bool byKey) {
     if (!tocShown()) return;
-    services_.context.count(more ? kUsageMoreDetail : kUsageLessDetail);
-    if (byKey) services_.context.count(more ? kUsageMoreDetailKey : kUsageLessDetailKey);
+    services_.context.count(more ? usage::tocMoreDetail : usage::tocLessDetail);
+    if (byKey) services_.context.count(more ? usage::tocMoreDetailKey : usage::tocLessDetailKey);
     const ttocview before{toc_->selectedRow(), toc_->topRow()};
     const ttocview after = changeTocDepth(viewer_.zone, more, before);
     toc_->rowsChanged();
@@ -555,13 +539,13 @@ void tviewkodex::jumpTo(qint32 position) {
 
 void tviewkodex::paragraphJump(bool forward) {
     if (tocShown()) return;
-    services_.context.count(forward ? kUsageNextParagraph : kUsagePreviousParagraph);
+    services_.context.count(forward ? usage::nextParagraph : usage::previousParagraph);
     jumpTo(viewer::paragraphJump(viewer_.zone, text_->caretPosition(), forward));
 }
 
 void tviewkodex::amendedJump(bool forward) {
     if (tocShown()) return;
-    services_.context.count(forward ? kUsageNextAmended : kUsagePreviousAmended);
+    services_.context.count(forward ? usage::nextAmended : usage::previousAmended);
     txzonerec& zone = viewer_.zone;
     const qint32 caret = text_->caretPosition();
     const qint32 target = forward ? nextAmendedPlace(zone.document, caret)
@@ -582,7 +566,7 @@ void tviewkodex::amendedJump(bool forward) {
 
 void tviewkodex::hitJump(bool forward) {
     if (tocShown()) return;
-    services_.context.count(forward ? kUsageNextHit : kUsagePreviousHit);
+    services_.context.count(forward ? usage::nextHit : usage::previousHit);
     if (!forward) viewer_.zone.selectionAnchor = -1;
     const qint32 caret = text_->caretPosition();
     jumpTo(forward ? nextHit(viewer_.zone, caret) : previousHit(viewer_.zone, caret));
@@ -624,7 +608,7 @@ bool tviewkodex::openTargetAt(qint32 position, bool newTab) {
 
 void tviewkodex::selectAll() {
     if (tocShown()) return;
-    services_.context.count(kUsageSelectAll);
+    services_.context.count(usage::selectAll);
     text_->selectAll();
 }
 
@@ -712,10 +696,21 @@ void tviewkodex::gutterClicked(const QPoint& point) {
     int slot = -1;
     tprovisionmarks marks;
     const qint32 provision = gutterMarkAt(point, slot, marks);
-    if (provision < 0) return;
+    if (provision >= 0) markClicked(provision, slot, marks);
+}
+
+void tviewkodex::tocMarksClicked(int row, int x) {
+    const txzonerec& zone = viewer_.zone;
+    const int width = text_->view().renderer().gutterPictures().width;
+    if (width <= 0 || x < 0 || x >= 4 * width || row < 0 || row >= int(zone.tocRows.size())) return;
+    const qint32 provision = zone.tocRows[size_t(row)];
+    markClicked(provision, x / width, marksOf(provision));
+}
+
+void tviewkodex::markClicked(qint32 provision, int slot, const tprovisionmarks& marks) {
     const trenderer::tslots slots = trenderer::markSlots(marks);
     if (slot == slots.note) {
-        services_.context.count(kUsageNote);
+        services_.context.count(usage::noteViewIcon);
         Q_EMIT noteRequested(provision);
     } else if (slot == slots.references) {
         postReferences(provision, kReferencesOrdinary);
@@ -740,7 +735,7 @@ bool tviewkodex::event(QEvent* event) {
                           : caseLaw ? zone.caseReferred.contains(level)
                                     : false;
     if (!referred) return true;
-    services_.context.count(kUsageReferences);
+    services_.context.count(usage::citations);
     Q_EMIT referencesRequested(provision, caseLaw);
     return true;
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 
+#include "core/messages.h"
 #include "viewer/context.h"
 #include "viewer/layout.h"
 #include "viewer/loader.h"
@@ -40,7 +41,7 @@ struct tviewerservices {
 };
 
 // Message 1571, posted by a viewer to itself: open the references of a provision.
-constexpr QEvent::Type kReferencesMessage = static_cast<QEvent::Type>(1571);
+constexpr QEvent::Type kReferencesMessage = eventType(tkodexmessage::references);
 // Its second parameter: ordinary references or case law.
 constexpr int kReferencesOrdinary = 11;
 constexpr int kReferencesCaseLaw = 12;
@@ -153,6 +154,11 @@ class tviewkodex : public QWidget {
     tpointerinfo pointerInfo(const QPoint& point);
     // The left button went up over the gutter at point of the text window.
     void gutterClicked(const QPoint& point);
+    // A click in the marks column of the table of contents, x pixels into the column.
+    void tocMarksClicked(int row, int x);
+    // A click on the mark in slot (0 to 3) beside provision, whose marks are marks: the note
+    // opens its editor, a references mark posts 1571; the bookmark and empty slots do nothing.
+    void markClicked(qint32 provision, int slot, const tprovisionmarks& marks);
     // Posts message 1571 for provision with kReferencesOrdinary or kReferencesCaseLaw.
     void postReferences(qint32 provision, int which);
     // The bookmark and note marks; unset, only the reference marks are shown.

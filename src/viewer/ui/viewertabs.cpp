@@ -13,7 +13,6 @@
 #include "list/tdata.h"
 #include "list/ui/tfkodex.h"
 #include "viewer/copy.h"
-#include "viewer/ui/dialogs/viewerdialogs.h"
 #include "viewer/ui/tfimage.h"
 #include "viewer/ui/tviewtabsheet.h"
 
@@ -41,7 +40,6 @@ tviewertabhost::tviewertabhost(list::ui::Tfkodex& window, std::function<tviewerc
     connect(window_.tabs(), &QTabWidget::currentChanged, this, &tviewertabhost::tabChanged);
     connectNavigationActions();
     connectPictureActions(window_, *this);
-    connectViewerDialogs(window_, *this);
 }
 
 void tviewertabhost::connectNavigationActions() {
@@ -128,7 +126,6 @@ void tviewertabhost::connectSheet(tviewtabsheet* sheet) {
     connect(sheet, &tviewtabsheet::stateChanged, this, [this, sheet] {
         if (window_.tabs()->currentWidget() == sheet) window_.actTabChanged();
     });
-    connectSheetDialogs(window_, *this, sheet);
     connect(sheet, &tviewtabsheet::tabCaptionChanged, this, [this, sheet](const QString& caption) {
         QTabWidget* tabs = window_.tabs();
         tabs->setTabText(tabs->indexOf(sheet), caption);
@@ -145,6 +142,7 @@ tviewer* tviewertabhost::createTab(quint8 kind, quint8 subKind) {
     services.host = this;
     auto* sheet = new tviewtabsheet(kind, subKind, services, &window_);
     connectSheet(sheet);
+    Q_EMIT sheetCreated(sheet);
     window_.addActTab(sheet, QString());
     return &sheet->viewer()->viewer();
 }

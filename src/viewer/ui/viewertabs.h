@@ -70,6 +70,11 @@ class tviewertabhost : public QObject, public tviewerhost {
     // The act tab shown now; nullptr on the list tab.
     tviewtabsheet* activeSheet() const;
 
+  Q_SIGNALS:
+    // A new act tab with its viewer exists (before it is shown): what the program wires to
+    // every tab connects here.
+    void sheetCreated(tviewtabsheet* sheet);
+
   private:
     void connectSheet(tviewtabsheet* sheet);
     void connectNavigationActions();

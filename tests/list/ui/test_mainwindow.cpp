@@ -212,6 +212,29 @@ TEST_F(MainWindowTest, TheZoomBoxActsOnlyOnActTabs) {
     EXPECT_EQ(usageCounters().counter(39), 1);
 }
 
+TEST_F(MainWindowTest, TheZoomBoxSelectsOnlyTheStepOfTheStoredZoom) {
+    start();
+    QComboBox* zoom = window->zoomBox();
+    const QStringList texts{QStringLiteral("100%"), QStringLiteral("120%"), QStringLiteral("150%"),
+                            QStringLiteral("200%")};
+    const struct {
+        int stored;
+        int selected;
+    } cases[] = {{100, 0}, {150, 2}, {200, 3}, {130, -1}, {90, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        // What the data module does after reading the option "Zoom".
+        window->fillZoomBox(c.stored);
+        QStringList shown;
+        for (int i = 0; i < zoom->count(); ++i) shown << zoom->itemText(i);
+        EXPECT_EQ(shown, texts);
+        EXPECT_EQ(zoom->currentIndex(), c.selected);
+        if (c.selected < 0) {
+            EXPECT_EQ(zoom->currentText(), QString());
+        }
+    }
+}
+
 TEST_F(MainWindowTest, ASecondInstanceBringsTheMinimisedWindowBack) {
     start();
     window->showMinimized();

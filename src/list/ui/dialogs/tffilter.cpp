@@ -18,6 +18,8 @@
 #include "core/helpers.h"
 #include "core/interaction.h"
 #include "core/ui/dialogbuttons.h"
+#include "core/ui/help.h"
+#include "core/usagecodes.h"
 #include "list/listview.h"
 #include "list/tdata.h"
 
@@ -52,6 +54,7 @@ Tffilter::Tffilter(QWidget* parent, Tdata& data, tlistview& view, bool dateOnly)
     : QDialog(parent), data_(data), view_(view), dateOnly_(dateOnly) {
     setObjectName(QStringLiteral("Tffilter"));
     setWindowTitle(QStringLiteral("Filtr"));
+    kodex::ui::bindHelpKey(this, helpContext());
     context_.areas = readAreaEntries(data_);
     context_.textDates = textDateChoices();
     context_.periodicals = data_.periodicals;
@@ -119,7 +122,7 @@ void Tffilter::build() {
     cbtext_ = new QComboBox(gbucinnost_);
     cbtext_->setObjectName(QStringLiteral("cbtext"));
     for (const tspecialdate& date : context_.textDates) cbtext_->addItem(date.second);
-    // Without text dates there is nothing to choose from.
+    // Without text dates there is nothing to choose from (showForm enables it for a kept one).
     rbtext_->setEnabled(!context_.textDates.empty());
     {
         auto* grid = new QGridLayout(gbucinnost_);
@@ -194,9 +197,9 @@ void Tffilter::build() {
     bbcancel_ = buttons.cancel;
 
     connect(bbdefault_, &QPushButton::clicked, this,
-            [this] { loadFilter(data_.defaultFilterRec, 18); });
+            [this] { loadFilter(data_.defaultFilterRec, usage::filterDefaultButton); });
     connect(bbshowall_, &QPushButton::clicked, this,
-            [this] { loadFilter(data_.showAllFilterRec, 19); });
+            [this] { loadFilter(data_.showAllFilterRec, usage::filterShowAllButton); });
     connect(bbtoday_, &QPushButton::clicked, this, [this] {
         const QDate today = dateOfDay(context_.today);
         showing_ = true;
@@ -265,7 +268,12 @@ void Tffilter::showForm(const tfilterform& form) {
     eden_->setValue(form.day);
     emesic_->setValue(form.month);
     erok_->setValue(form.year);
+    keptTextDate_ = form.keptTextDate;
     if (form.textDateIndex >= 0) cbtext_->setCurrentIndex(form.textDateIndex);
+    // A text date the list no longer offers is shown as no entry and kept until the user
+    // chooses one; another entry chosen silently would change the working date on OK.
+    if (form.textDate && keptTextDate_ != 0) cbtext_->setCurrentIndex(-1);
+    rbtext_->setEnabled(!context_.textDates.empty() || keptTextDate_ != 0);
     if (form.textDate && rbtext_->isEnabled()) {
         rbtext_->setChecked(true);
     } else {
@@ -299,6 +307,7 @@ tfilterform Tffilter::readForm() const {
     form.month = emesic_->value();
     form.year = erok_->value();
     form.textDateIndex = cbtext_->currentIndex();
+    form.keptTextDate = keptTextDate_;
     form.cislood = ecislood_->text();
     form.cislodo = ecislodo_->text();
     form.rokod = erokod_->text();

@@ -88,7 +88,8 @@ class Tffilter : public QDialog {
     QPushButton* bbshowall_ = nullptr;
     QPushButton* bbok_ = nullptr;
     QPushButton* bbcancel_ = nullptr;
-    bool showing_ = false;  // controls are being filled: their signals change nothing
+    bool showing_ = false;     // controls are being filled: their signals change nothing
+    qint32 keptTextDate_ = 0;  // the shown filter's text date that the list does not offer
 };
 
 }  // namespace kodex::list::ui

@@ -11,6 +11,7 @@
 
 #include "core/config.h"
 #include "core/ui/dialogbuttons.h"
+#include "core/ui/help.h"
 #include "db/firebird.h"
 #include "list/findact.h"
 #include "list/tdata.h"
@@ -34,6 +35,7 @@ Tffind::Tffind(QWidget* parent, Tdata& data, tlistview& view)
     : QDialog(parent), data_(data), view_(view) {
     setObjectName(QStringLiteral("Tffind"));
     setWindowTitle(QStringLiteral("Jdi na předpis"));
+    kodex::ui::bindHelpKey(this, helpContext());
 
     cbnazev_ = historyBox(this, "cbnazev", QStringLiteral("Find-name"), 0);
     cbcislo_ = historyBox(this, "cbcislo", QStringLiteral("Find-number"), 5);

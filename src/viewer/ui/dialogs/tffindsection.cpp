@@ -10,6 +10,7 @@
 
 #include "core/interaction.h"
 #include "core/ui/dialogbuttons.h"
+#include "core/ui/help.h"
 #include "viewer/findsection.h"
 #include "viewer/ui/ttocgrid.h"
 #include "viewer/ui/tviewkodex.h"
@@ -38,6 +39,7 @@ class tsectionedit : public QLineEdit {
 Tffindsection::Tffindsection(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tffindsection"));
     setWindowTitle(QStringLiteral("Jdi na paragraf"));
+    kodex::ui::bindHelpKey(this, helpContext());
 
     auto* label = new QLabel(QStringLiteral("Název paragrafu:"), this);
     enazev_ = new tsectionedit(this);

@@ -14,8 +14,6 @@
 #include "core/config.h"
 #include "core/interaction.h"
 #include "core/ui/dialogbuttons.h"
-#include "list/ui/listgrid.h"
-#include "list/ui/listtab.h"
 #include "list/ui/tfkodex.h"
 #include "viewer/ui/dialogs/tcolorpickerbutton.h"
 #include "viewer/ui/tviewtabsheet.h"
@@ -144,7 +142,7 @@ void Tfoptions::accept() {
             for (tviewtabsheet* sheet : sheets) window_.freeActTab(sheet);
             chosen.apply();
             // The act list paints repealed and later acts in these colours too.
-            window_.listTab()->grid()->viewport()->update();
+            window_.repaintList();
         }
     }
     const int entry = cbzoom_->currentIndex();

@@ -1,8 +1,10 @@
 // The filter dialog driven through its controls: refusals, every control into the stored filter
 // text and back, text dates and the captions that follow the date, the date-only variant and
 // the current act kept while the filter is applied.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,11 +15,15 @@
 
 #include "core/counters.h"
 #include "core/helpers.h"
+#include "core/startup.h"
+#include "core/ui/help.h"
+#include "core/usagecodes.h"
 #include "db/firebird.h"
 #include "dialogfixture.h"
 #include "list/filter.h"
 #include "list/registers.h"
 #include "list/ui/dialogs/tffilter.h"
+#include "list/ui/dialogs/tffind.h"
 
 using namespace kodex;
 using namespace kodex::list;
@@ -209,6 +215,68 @@ TEST_F(FilterDialog, TextDatesTodayButtonAndCaptionsFollowTheDate) {
     EXPECT_TRUE(child<QRadioButton>(&again, "rbtext")->isChecked());
     EXPECT_EQ(child<QComboBox>(&again, "cbtext")->currentIndex(), 0);
     EXPECT_EQ(child<QSpinBox>(&again, "eden")->value(), 31) << "the date edits show today";
+}
+
+// A stored text date that the list does not offer (a data update removed it) stays the working
+// date when OK is pressed without choosing another, in both variants of the dialog.
+TEST_F(FilterDialog, AStoredTextDateTheListNoLongerOffersIsKeptOnOk) {
+    const qint32 removed = 73060;
+    for (const bool dateOnly : {false, true}) {
+        SCOPED_TRACE(dateOnly ? "date only" : "whole filter");
+        data->currentFilter = data->showAllFilterRec;
+        data->currentFilter.ucinnost = removed;
+        data->applyCurrentFilter(data->areaName);
+        Tffilter dialog(nullptr, *data, view, dateOnly);
+        dialog.show();
+        EXPECT_TRUE(child<QRadioButton>(&dialog, "rbtext")->isChecked());
+        EXPECT_EQ(child<QComboBox>(&dialog, "cbtext")->currentIndex(), -1)
+            << "no other text date stands for it";
+        ok(dialog);
+        EXPECT_TRUE(interaction.records().empty());
+        EXPECT_EQ(data->currentFilter.ucinnost, removed);
+
+        // Choosing an offered one still replaces it.
+        Tffilter again(nullptr, *data, view, dateOnly);
+        again.show();
+        auto* texts = child<QComboBox>(&again, "cbtext");
+        texts->setCurrentIndex(0);
+        Q_EMIT texts->activated(0);
+        ok(again);
+        EXPECT_EQ(data->currentFilter.ucinnost, 73055);
+    }
+}
+
+// F1 in the filter, its date-only variant and the go-to-act dialog opens their help topics.
+TEST_F(FilterDialog, F1OpensTheDialogsHelpTopic) {
+    tstartup::current() = tstartup::compute({QStringLiteral("-d=") + folder});
+    QStringList opened;
+    kodex::ui::setDocumentOpener([&opened](const QString& path) {
+        opened << path;
+        return true;
+    });
+    Tffilter whole(nullptr, *data, view, false);
+    Tffilter dateOnly(nullptr, *data, view, true);
+    list::ui::Tffind find(nullptr, *data, view);
+    const struct {
+        QDialog* dialog;
+        const char* page;
+    } cases[] = {
+        {&whole, "/help/103.html"}, {&dateOnly, "/help/109.html"}, {&find, "/help/111.html"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        opened.clear();
+        c.dialog->show();
+        c.dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.dialog));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened[0].endsWith(QLatin1String(c.page))) << opened[0].toStdString();
+        EXPECT_TRUE(QFile::exists(opened[0]));
+        c.dialog->hide();
+    }
+    EXPECT_EQ(usageCounters().counter(usage::help), 3);
+    kodex::ui::setDocumentOpener({});
+    tstartup::current() = tstartup();
 }
 
 TEST_F(FilterDialog, DateOnlyShowsOneGroupAndAppliesTheWholeFilterWithTheNewDate) {

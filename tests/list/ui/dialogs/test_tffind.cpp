@@ -5,14 +5,19 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "core/config.h"
 #include "core/counters.h"
+#include "core/helpers.h"
 #include "dialogfixture.h"
 #include "list/findact.h"
 #include "list/registers.h"
+#include "list/ui/dialogs/tffilter.h"
 #include "list/ui/dialogs/tffind.h"
+#include "list/ui/dialogs/tforder.h"
 #include "platform/settings.h"
 
 using namespace kodex;
@@ -137,7 +142,9 @@ TEST_F(GoToAct, AnAmendingActWithoutTextLeadsToTheActsItAmended) {
     EXPECT_EQ(interaction.texts(tinteractionkind::question), std::vector<QString>{question});
     EXPECT_EQ(listActs(), (std::vector<qint32>{acts().labour, acts().tax}))
         << "the list shows the amended acts whatever the check box says";
-    EXPECT_EQ(data->areaName, QStringLiteral("Co novelizuje 55/2010 Sb."));
+    EXPECT_EQ(shownAreaName(*data), QStringLiteral("Co novelizuje 55/2010 Sb."));
+    EXPECT_EQ(data->areaName, QStringLiteral("* Všechny předpisy *"))
+        << "the filter keeps its own area";
     EXPECT_EQ(found().size(), 2u);
     EXPECT_FALSE(findState().active());
     EXPECT_EQ(view.currentRow(), 0);
@@ -152,6 +159,27 @@ TEST_F(GoToAct, AnAmendingActWithoutTextLeadsToTheActsItAmended) {
     search({QString(), QStringLiteral("56"), QStringLiteral("2010")});
     EXPECT_EQ(interaction.texts(tinteractionkind::information),
               std::vector<QString>{QStringLiteral("Nebyl nalezen žádný předpis")});
+}
+
+// After the acts an amending act amended, a new working date from the date label applies the
+// filter again: the status bar names the filter's own area, and the order dialog offers the
+// area's order only when an area is chosen.
+TEST_F(GoToAct, ANewWorkingDateAfterTheAmendedActsBringsTheFiltersAreaBack) {
+    interaction.pushAnswer(true);
+    search({QString(), QStringLiteral("55"), QStringLiteral("2010")});
+    ASSERT_EQ(shownAreaName(*data), QStringLiteral("Co novelizuje 55/2010 Sb."));
+
+    ui::Tffilter date(nullptr, *data, view, true);
+    date.show();
+    child<QSpinBox>(&date, "eden")->setValue(1);
+    child<QSpinBox>(&date, "emesic")->setValue(6);
+    child<QSpinBox>(&date, "erok")->setValue(2020);
+    QTest::mouseClick(child<QPushButton>(&date, "bbok"), Qt::LeftButton);
+    EXPECT_EQ(data->currentFilter.ucinnost, dayNumber(QDate(2020, 6, 1)));
+    EXPECT_EQ(shownAreaName(*data), QStringLiteral("* Všechny předpisy *"));
+    EXPECT_EQ(data->areaName, QStringLiteral("* Všechny předpisy *"));
+    ui::Tforder order(nullptr, *data, view);
+    EXPECT_FALSE(child<QRadioButton>(&order, "rbporadi")->isEnabled());
 }
 
 TEST_F(GoToAct, TitleWordsAreReadAsCitationsWhenNoTitleHasThem) {

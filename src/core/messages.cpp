@@ -1,16 +1,16 @@
 // Reserving the message numbers.
-#include "list/ui/kodexevents.h"
+#include "core/messages.h"
 
-namespace kodex::list::ui {
+namespace kodex {
 
-bool registerKodexEvents() {
+bool registerKodexMessages() {
     static const bool registered = [] {
         bool all = true;
-        for (int message = 1568; message <= 1576; ++message)
+        for (int message = kFirstKodexMessage; message <= kLastKodexMessage; ++message)
             all = QEvent::registerEventType(message) == message && all;
         return all;
     }();
     return registered;
 }
 
-}  // namespace kodex::list::ui
+}  // namespace kodex

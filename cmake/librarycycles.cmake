@@ -1,0 +1,120 @@
+# No two of the project's libraries may link each other, directly or through others: the layers
+# point one way (engines below windows, windows below the program that assembles them). The
+# walk below looks at the libraries each kodex_* target links and fails the configuration with
+# the path of the first cycle it finds.
+#
+# Run as a script (cmake -P) it checks itself on small graphs given as variables, so that a
+# walk that stopped seeing cycles is noticed by the tests.
+
+# The project's libraries that node links: the variable KODEX_DEPS_<node> when it is defined
+# (the script's graphs), else the kodex_* entries of the target's LINK_LIBRARIES.
+function(kodex_library_dependencies node result)
+  if(DEFINED KODEX_DEPS_${node})
+    set(${result} ${KODEX_DEPS_${node}} PARENT_SCOPE)
+    return()
+  endif()
+  set(found)
+  if(TARGET ${node})
+    get_target_property(links ${node} LINK_LIBRARIES)
+    if(links)
+      foreach(link IN LISTS links)
+        if(link MATCHES "^kodex_" AND TARGET ${link})
+          list(APPEND found ${link})
+        endif()
+      endforeach()
+    endif()
+  endif()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# Depth-first walk from node with the libraries on the way in stack; the first cycle found is
+# left in the global property KODEX_LIBRARY_CYCLE as "a -> b -> a".
+function(kodex_visit_library node stack)
+  get_property(cycle GLOBAL PROPERTY KODEX_LIBRARY_CYCLE)
+  if(cycle)
+    return()
+  endif()
+  list(FIND stack ${node} at)
+  if(at GREATER -1)
+    list(SUBLIST stack ${at} -1 loop)
+    list(APPEND loop ${node})
+    list(JOIN loop " -> " text)
+    set_property(GLOBAL PROPERTY KODEX_LIBRARY_CYCLE "${text}")
+    return()
+  endif()
+  get_property(done GLOBAL PROPERTY KODEX_LIBRARIES_DONE)
+  list(FIND done ${node} seen)
+  if(seen GREATER -1)
+    return()
+  endif()
+  list(APPEND stack ${node})
+  kodex_library_dependencies(${node} dependencies)
+  foreach(dependency IN LISTS dependencies)
+    kodex_visit_library(${dependency} "${stack}")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY KODEX_LIBRARIES_DONE ${node})
+endfunction()
+
+# The first cycle among nodes and what they link, as "a -> b -> a"; empty when there is none.
+function(kodex_find_library_cycle result)
+  set_property(GLOBAL PROPERTY KODEX_LIBRARY_CYCLE "")
+  set_property(GLOBAL PROPERTY KODEX_LIBRARIES_DONE "")
+  foreach(node IN LISTS ARGN)
+    kodex_visit_library(${node} "")
+  endforeach()
+  get_property(cycle GLOBAL PROPERTY KODEX_LIBRARY_CYCLE)
+  set(${result} "${cycle}" PARENT_SCOPE)
+endfunction()
+
+# The kodex_* targets defined in directory and every directory below it.
+function(kodex_project_targets directory result)
+  set(targets)
+  get_property(own DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS own)
+    if(target MATCHES "^kodex_")
+      list(APPEND targets ${target})
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    kodex_project_targets(${subdirectory} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${result} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when the project's libraries link each other in a circle.
+function(kodex_check_library_cycles)
+  kodex_project_targets(${CMAKE_SOURCE_DIR} targets)
+  kodex_find_library_cycle(cycle ${targets})
+  if(cycle)
+    message(FATAL_ERROR "Libraries link each other in a circle: ${cycle}. Connect the windows "
+                        "where the program is assembled (src/app) instead.")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE AND CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  # kodex_app -> kodex_viewer_dialogs_ui -> kodex_viewer_ui -> kodex_viewer_dialogs_ui: the
+  # cycle the walk must see, beside a diamond that is no cycle.
+  set(KODEX_DEPS_kodex_app kodex_viewer_dialogs_ui kodex_list_ui)
+  set(KODEX_DEPS_kodex_viewer_dialogs_ui kodex_viewer_ui)
+  set(KODEX_DEPS_kodex_viewer_ui kodex_list_ui kodex_viewer_dialogs_ui)
+  set(KODEX_DEPS_kodex_list_ui kodex_core)
+  set(KODEX_DEPS_kodex_core "")
+  kodex_find_library_cycle(cycle kodex_app)
+  set(expected "kodex_viewer_dialogs_ui -> kodex_viewer_ui -> kodex_viewer_dialogs_ui")
+  if(NOT cycle STREQUAL expected)
+    message(FATAL_ERROR "the cycle was not found: '${cycle}'")
+  endif()
+  set(KODEX_DEPS_kodex_viewer_ui kodex_list_ui)
+  kodex_find_library_cycle(cycle kodex_app)
+  if(cycle)
+    message(FATAL_ERROR "a cycle was reported where there is none: '${cycle}'")
+  endif()
+  set(KODEX_DEPS_kodex_core kodex_core)
+  kodex_find_library_cycle(cycle kodex_app)
+  if(NOT cycle STREQUAL "kodex_core -> kodex_core")
+    message(FATAL_ERROR "a library linking itself was not found: '${cycle}'")
+  endif()
+  message(STATUS "The library cycle check finds cycles and only cycles.")
+endif()
