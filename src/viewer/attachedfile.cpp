@@ -124,6 +124,10 @@ bool placeFile(const QString& folder, const QByteArray& name, const QByteArray& 
 
 }  // namespace
 
+std::optional<QString> xdgDefaultProgram(const QString& mimeType) {
+    return systemOs().desktopProgramFor(mimeType);
+}
+
 tdesktop& attachedFileDesktop() {
     static tdesktop desktop{
         [](const QString& mimeType) { return os().desktopProgramFor(mimeType); },

@@ -39,6 +39,11 @@ struct tdesktop {
 // os().openWithDesktop, see platform/os.h). Tests replace either function.
 tdesktop& attachedFileDesktop();
 
+// The real desktop's answer, systemOs().desktopProgramFor(mimeType): the trimmed output of
+// `xdg-mime query default mimeType` (a program from PATH, arguments as a list, never a shell),
+// or nullopt when it cannot be started, fails or takes longer than a few seconds.
+std::optional<QString> xdgDefaultProgram(const QString& mimeType);
+
 // The plain file name a stored FILENAME is written under: its last component after either
 // kind of path separator, without control characters and surrounding blanks. A name left
 // empty, made only of dots, or with nothing before its extension becomes
