@@ -10,6 +10,7 @@
 #include <QSet>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "core/helpers.h"
 #include "core/tini.h"
@@ -181,6 +182,23 @@ void fillProfile(db::Database& profile, const tprofilecheckpoint& checkpoint) {
     tr.commit();
 }
 
+// The parts that runs killed while they created a profile left beside location. A part
+// whose process still exists is left alone: it may be renaming it into place right now.
+void removeDeadRunsParts(const QString& location, qint64 ownPid) {
+    const QFileInfo info(location);
+    const QRegularExpression pattern(
+        QStringLiteral("^%1\\.([0-9]+)\\.part$").arg(QRegularExpression::escape(info.fileName())));
+    const QStringList entries =
+        info.dir().entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& entry : entries) {
+        const QRegularExpressionMatch match = pattern.match(entry);
+        if (!match.hasMatch()) continue;
+        const qint64 pid = match.captured(1).toLongLong();
+        if (pid == ownPid || os().processExists(pid)) continue;
+        db::removeUnusedDatabase(info.dir().filePath(entry), true);
+    }
+}
+
 void createLocalProfile(db::Database& profile, const QString& location,
                         const db::Credentials& credentials, const tprofilecheckpoint& checkpoint) {
     tfilestatus status;
@@ -190,24 +208,31 @@ void createLocalProfile(db::Database& profile, const QString& location,
                            "platný profil (například zbyl po nedokončeném založení), přejmenujte "
                            "jej nebo odstraňte a spusťte Kodex znovu.")
                 .arg(QDir::toNativeSeparators(location)));
-    const QString part =
-        location + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    const qint64 pid = QCoreApplication::applicationPid();
+    removeDeadRunsParts(location, pid);
+    const QString part = location + QStringLiteral(".%1.part").arg(pid);
     discardDatabaseFile(part);
-    try {
-        profile.create(part, credentials);
-        fillProfile(profile, checkpoint);
-        profile.close();
-        const int renamed = os().renameNoReplace(part, location);
-        // EEXIST: another process made the profile meanwhile, and it is as good as ours.
-        if (renamed != 0 && renamed != EEXIST)
-            throw db::Error(QStringLiteral("Nemohu přejmenovat %1 na %2: %3")
-                                .arg(QDir::toNativeSeparators(part),
-                                     QDir::toNativeSeparators(location),
-                                     QString::fromLocal8Bit(std::strerror(renamed))));
-    } catch (...) {
-        closeQuietly(profile);
-        discardDatabaseFile(part);
-        throw;
+    {
+        // Held from the creation to the rename, so that the part is never without a holder.
+        std::optional<db::DatabaseUserLock> hold;
+        try {
+            hold.emplace(part);
+            profile.create(part, credentials);
+            fillProfile(profile, checkpoint);
+            profile.close();
+            const int renamed = os().renameNoReplace(part, location);
+            // EEXIST: another process made the profile meanwhile, and it is as good as ours.
+            if (renamed != 0 && renamed != EEXIST)
+                throw db::Error(QStringLiteral("Nemohu přejmenovat %1 na %2: %3")
+                                    .arg(QDir::toNativeSeparators(part),
+                                         QDir::toNativeSeparators(location),
+                                         QString::fromLocal8Bit(std::strerror(renamed))));
+        } catch (...) {
+            closeQuietly(profile);
+            hold.reset();
+            discardDatabaseFile(part);
+            throw;
+        }
     }
     discardDatabaseFile(part);
     profile.open(location, credentials);

@@ -151,6 +151,34 @@ TEST(ProfileDatabase, AnExistingProfileIsNeverTouched) {
     }
 }
 
+TEST(ProfileDatabase, PartsLeftByRunsKilledWhileCreatingGoWithTheNextCreation) {
+    class tliving : public toswrapper {
+      public:
+        bool processExists(qint64 pid) override { return pid == 4000002; }
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char* name) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("part of a profile");
+    };
+    write("PROFILES.FDB.4000001.part");  // its run was killed
+    write("PROFILES.FDB.4000001.part.lock");
+    write("PROFILES.FDB.4000002.part");  // its run may be renaming it right now
+    write("PROFILES.FDB.x.part");
+    write("NOTES.FDB.4000003.part");
+
+    tliving system;
+    tscopedos scope(system);
+    db::Database profile;
+    ASSERT_TRUE(
+        openOrCreateProfile(profile, dir.filePath(QStringLiteral("PROFILES.FDB")), true, kCreds));
+    EXPECT_EQ(filesIn(dir.path()),
+              (QStringList{"NOTES.FDB.4000003.part", "PROFILES.FDB", "PROFILES.FDB.4000002.part",
+                           "PROFILES.FDB.lock", "PROFILES.FDB.x.part"}));
+}
+
 // A run of kodex-tempdbholder: a process that made its temporary database as a start does.
 class tholder {
   public:
