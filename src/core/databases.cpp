@@ -2,11 +2,20 @@
 // database kept for the whole run.
 #include "core/databases.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "core/helpers.h"
 #include "core/tini.h"
+#include "db/embedded.h"
+#include "platform/os.h"
 #include "platform/settings.h"
 
 namespace kodex {
@@ -82,6 +91,38 @@ QString temporaryDatabaseName(const QString& temporaryFolder, qint64 pid) {
            QStringLiteral(".FDB");
 }
 
+void createTemporaryDatabase(db::Database& temp, const QString& temporaryFolder, qint64 pid,
+                             const db::Credentials& credentials) {
+    removeAbandonedTemporaryDatabases(temporaryFolder, pid);
+    const QString path = temporaryDatabaseName(temporaryFolder, pid);
+    QFile::remove(path);
+    temp.create(path, credentials, 1024, QStringLiteral("WIN1250"), false);
+}
+
+QStringList removeAbandonedTemporaryDatabases(const QString& temporaryFolder, qint64 ownPid) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^~kodex([0-9A-F]{8})\\.FDB(\\.lock)?$"));
+    const QString own = temporaryDatabaseName(temporaryFolder, ownPid);
+    const QStringList entries =
+        QDir(temporaryFolder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    QStringList removed;
+    QSet<QString> decided;
+    for (const QString& entry : entries) {
+        const QRegularExpressionMatch match = pattern.match(entry);
+        if (!match.hasMatch()) continue;
+        const qint64 pid = match.captured(1).toLongLong(nullptr, 16);
+        const QString database = temporaryDatabaseName(temporaryFolder, pid);
+        // One decision for a database and its lock file.
+        if (database == own || decided.contains(database)) continue;
+        decided.insert(database);
+        const bool hadDatabase =
+            entries.contains(QStringLiteral("~kodex%1.FDB").arg(match.captured(1)));
+        if (db::removeUnusedDatabase(database, !os().processExists(pid)) && hadDatabase)
+            removed.append(database);
+    }
+    return removed;
+}
+
 void createProfileSchema(db::Transaction& tr) {
     run(tr, "create generator GEN_UID");
     run(tr,
@@ -115,6 +156,125 @@ void createProfileSchema(db::Transaction& tr) {
     run(tr, "create desc index PVYTVORENID on POZNAMKY (VYTVORENI)");
     run(tr, "create asc index PZMENA on POZNAMKY (ZMENA)");
     run(tr, "create desc index PZMENAD on POZNAMKY (ZMENA)");
+}
+
+namespace {
+
+// The file and the lock file a database leaves beside it; failures do not matter, the names
+// are ours.
+void discardDatabaseFile(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".lock"));
+}
+
+void closeQuietly(db::Database& database) {
+    try {
+        database.close();
+    } catch (...) {
+    }
+}
+
+void fillProfile(db::Database& profile, const tprofilecheckpoint& checkpoint) {
+    db::Transaction tr(profile);
+    tr.start();
+    createProfileSchema(tr);
+    if (checkpoint) checkpoint(tr);
+    tr.commit();
+}
+
+// The parts that runs killed while they created a profile left beside location. A part
+// whose process still exists is left alone: it may be renaming it into place right now.
+void removeDeadRunsParts(const QString& location, qint64 ownPid) {
+    const QFileInfo info(location);
+    const QRegularExpression pattern(
+        QStringLiteral("^%1\\.([0-9]+)\\.part$").arg(QRegularExpression::escape(info.fileName())));
+    const QStringList entries =
+        info.dir().entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& entry : entries) {
+        const QRegularExpressionMatch match = pattern.match(entry);
+        if (!match.hasMatch()) continue;
+        const qint64 pid = match.captured(1).toLongLong();
+        if (pid == ownPid || os().processExists(pid)) continue;
+        db::removeUnusedDatabase(info.dir().filePath(entry), true);
+    }
+}
+
+void createLocalProfile(db::Database& profile, const QString& location,
+                        const db::Credentials& credentials, const tprofilecheckpoint& checkpoint) {
+    tfilestatus status;
+    if (os().linkStatus(location, status) == 0)
+        throw db::Error(
+            QStringLiteral("%1 již existuje. Kodex existující profil nikdy nepřepíše; není-li to "
+                           "platný profil (například zbyl po nedokončeném založení), přejmenujte "
+                           "jej nebo odstraňte a spusťte Kodex znovu.")
+                .arg(QDir::toNativeSeparators(location)));
+    const qint64 pid = QCoreApplication::applicationPid();
+    removeDeadRunsParts(location, pid);
+    const QString part = location + QStringLiteral(".%1.part").arg(pid);
+    discardDatabaseFile(part);
+    {
+        // Held from the creation to the rename, so that the part is never without a holder.
+        std::optional<db::DatabaseUserLock> hold;
+        try {
+            hold.emplace(part);
+            profile.create(part, credentials);
+            fillProfile(profile, checkpoint);
+            profile.close();
+            const int renamed = os().renameNoReplace(part, location);
+            // EEXIST: another process made the profile meanwhile, and it is as good as ours.
+            if (renamed != 0 && renamed != EEXIST)
+                throw db::Error(QStringLiteral("Nemohu přejmenovat %1 na %2: %3")
+                                    .arg(QDir::toNativeSeparators(part),
+                                         QDir::toNativeSeparators(location),
+                                         QString::fromLocal8Bit(std::strerror(renamed))));
+        } catch (...) {
+            closeQuietly(profile);
+            hold.reset();
+            discardDatabaseFile(part);
+            throw;
+        }
+    }
+    discardDatabaseFile(part);
+    profile.open(location, credentials);
+}
+
+void createServerProfile(db::Database& profile, const QString& location,
+                         const db::Credentials& credentials, const tprofilecheckpoint& checkpoint) {
+    profile.create(location, credentials);
+    try {
+        fillProfile(profile, checkpoint);
+    } catch (...) {
+        try {
+            profile.drop();
+        } catch (...) {
+            closeQuietly(profile);
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+bool openOrCreateProfile(db::Database& profile, const QString& location, bool local,
+                         const db::Credentials& credentials, const tprofilecheckpoint& checkpoint) {
+    try {
+        profile.open(location, credentials);
+        return false;
+    } catch (const db::Error& openError) {
+        try {
+            if (local)
+                createLocalProfile(profile, location, credentials, checkpoint);
+            else
+                createServerProfile(profile, location, credentials, checkpoint);
+        } catch (const db::Error& createError) {
+            throw db::Error(QStringLiteral("Profilovou databázi %1 nelze otevřít ani vytvořit.\n"
+                                           "%2\n%3")
+                                .arg(QDir::toNativeSeparators(location), openError.message(),
+                                     createError.message()),
+                            createError.sqlCode(), createError.gdsCode());
+        }
+    }
+    return true;
 }
 
 bool upgradeProfileSchema(db::Database& profile, db::Transaction& tr) {

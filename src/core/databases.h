@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -50,9 +52,45 @@ tdatabaselocations databaseLocations(const QString& server, const QString& dataF
 // hexadecimal digits + ".FDB".
 QString temporaryDatabaseName(const QString& temporaryFolder, qint64 pid);
 
+// Creates the temporary database of the process pid, temporaryDatabaseName(temporaryFolder,
+// pid), with the fixed creation parameters and without forced writes; temp stays attached.
+// First removes what crashed runs left in the folder (removeAbandonedTemporaryDatabases) and a
+// file of the same name left by an earlier process. db::Error passes on.
+void createTemporaryDatabase(db::Database& temp, const QString& temporaryFolder, qint64 pid,
+                             const db::Credentials& credentials);
+
+// Removes from temporaryFolder the temporary databases (and their lock files) that no running
+// process uses any more, left behind by processes that crashed or were killed. A database is
+// in use while its process holds its lock (db::DatabaseUserLock), whatever its identifier
+// says: a dead process's identifier may already belong to another process, and a process in
+// another PID namespace has an identifier that means nothing here. The database of ownPid is
+// never touched; one without a lock file is removed only when no process of its identifier
+// exists. Returns the removed database paths; never throws.
+QStringList removeAbandonedTemporaryDatabases(const QString& temporaryFolder, qint64 ownPid);
+
 // Creates the profile schema (generator, six tables, indexes) in the given active
 // transaction, which the caller commits.
 void createProfileSchema(db::Transaction& tr);
+
+// Called while a new profile is made, after its schema and before its commit; tests make the
+// creation fail there.
+using tprofilecheckpoint = std::function<void(db::Transaction&)>;
+
+// Opens the profile database at location, or creates it when it cannot be opened; local says
+// whether location is a file (no database server). Returns true when it was created.
+//
+// A local profile is made complete under a name of its own beside the final one
+// (location + "." + pid + ".part") and renamed into place only then, so that a creation that
+// fails half-way (a full disk, a killed process) never leaves a profile that can be neither
+// opened nor created again; what a failed creation wrote is removed. An existing file at
+// location is never touched, not even when it cannot be opened. On a server a creation that
+// fails after the database was made drops it again.
+//
+// Raises db::Error "Profilovou databázi <location> nelze otevřít ani vytvořit." followed on
+// separate lines by the reason it could not be opened and the reason it could not be created.
+bool openOrCreateProfile(db::Database& profile, const QString& location, bool local,
+                         const db::Credentials& credentials,
+                         const tprofilecheckpoint& checkpoint = {});
 
 // Adds GEN_SADA and SADY to a profile made before areas of law existed, when SADY is missing;
 // commits retaining. Returns true when it added the table.

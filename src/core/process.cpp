@@ -3,18 +3,16 @@
 #include "core/process.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QUrl>
 
 #include "core/helpers.h"
 #include "core/protocol.h"
 #include "core/startup.h"
 #include "core/tempfiles.h"
+#include "platform/os.h"
 #include "platform/settings.h"
 
 namespace kodex {
@@ -84,9 +82,7 @@ trunresult run(const QString& program, const QString& parameters, twaitmode wait
 
 bool openDocument(const QString& path) {
     if (path.trimmed().isEmpty() || !QFileInfo::exists(path)) return false;
-    // The desktop is reached through the GUI application; without one there is nobody to ask.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return os().openWithDesktop(QFileInfo(path).absoluteFilePath());
 }
 
 bool deleteFile(const QString& path) {

@@ -42,9 +42,10 @@ trunresult run(const QString& commandLine, twaitmode waitMode);
 // The same for the command line "\"" + program + "\" " + parameters.
 trunresult run(const QString& program, const QString& parameters, twaitmode waitMode);
 
-// Asks the desktop to open the local file path with its preferred application. Returns false
-// for a blank path, a path that does not exist, when no GUI application object exists (the
-// desktop is reached through it) or when the desktop refuses.
+// Asks the desktop to open the local file path with its preferred application
+// (os().openWithDesktop, platform/os.h). Returns false for a blank path, a path that does not
+// exist, when no GUI application object exists (the desktop is reached through it) or when the
+// desktop refuses.
 bool openDocument(const QString& path);
 
 // Makes the file writable by its owner, then deletes it. Returns true when it is gone

@@ -2,23 +2,17 @@
 // and the rest of what is computed before the first window.
 #include "core/startup.h"
 
-#include "platform/settings.h"
-
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 #include "core/configvalue.h"
+#include "platform/os.h"
+#include "platform/settings.h"
 
 namespace kodex {
 namespace {
@@ -64,31 +58,8 @@ bool tcommandline::value(const QString& name, QString& out) const {
 }
 
 void preparePrivateFolder(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) == 0) {
-        // The umask may have taken bits away that the owner needs.
-        if (::chmod(native.constData(), 0700) != 0) {
-            fail(QStringLiteral("Nemohu nastavit práva dočasné složky %1: %2")
-                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        }
-        return;
-    }
-    if (errno != EEXIST) {
-        fail(QStringLiteral("Nemohu vytvořit dočasnou složku %1: %2")
-                 .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    struct stat status {};
-    if (::lstat(native.constData(), &status) != 0) {
-        fail(QStringLiteral("Nemohu zjistit vlastnosti dočasné složky %1: %2")
-                 .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) {
-        fail(QStringLiteral(
-                 "Dočasná složka %1 patří jinému uživateli nebo k ní mají přístup i jiní "
-                 "uživatelé. Kodex ji z bezpečnostních důvodů nepoužije; složku odstraňte nebo "
-                 "jí nastavte práva jen pro vlastníka (700).")
-                 .arg(path));
-    }
+    const tfoldercheck check = makePrivateFolder(path);
+    if (!check.ok()) fail(privateFolderMessage(path, check));
 }
 
 bool readEditorialFlag() {
@@ -115,11 +86,7 @@ QString shortVersionOf(const QString& versionText) {
     return secondDot < 0 ? versionText : versionText.left(secondDot);
 }
 
-QString effectiveUserName() {
-    const passwd* entry = ::getpwuid(::geteuid());
-    if (entry == nullptr || entry->pw_name == nullptr) return QString();
-    return QString::fromLocal8Bit(entry->pw_name);
-}
+QString effectiveUserName() { return processLoginName(); }
 
 QString protocolDuration(qint64 seconds) {
     if (seconds < 0) seconds = 0;
@@ -130,7 +97,7 @@ QString protocolDuration(qint64 seconds) {
 }
 
 QString privateTempFolder() {
-    return QDir::tempPath() + QStringLiteral("/kodex-") + QString::number(::geteuid());
+    return QDir::tempPath() + QStringLiteral("/kodex-") + QString::number(os().effectiveUserId());
 }
 
 tstartup tstartup::compute(const QStringList& arguments) {
@@ -149,8 +116,11 @@ tstartup tstartup::compute(const QStringList& arguments) {
 
     values.tempFolder = privateTempFolder();
     preparePrivateFolder(values.tempFolder);
+    // The work folder lies inside the private folder, where nobody else can have been; one
+    // that an earlier version made with the umask's permissions is simply tightened.
     const QString work = values.tempFolder + QStringLiteral("/~kodex");
-    if (!QDir().mkpath(work)) fail(QStringLiteral("Nemohu vytvořit pracovní složku %1").arg(work));
+    const tfoldercheck workCheck = makePrivateFolder(work, twideraccess::tighten);
+    if (!workCheck.ok()) fail(privateFolderMessage(work, workCheck));
     values.workFolder = work + QLatin1Char('/');
 
     values.bulletinFile = values.programFolder + QStringLiteral("/BULLETIN/Bulletin.html");

@@ -4,7 +4,10 @@
 // Everything is computed before any window exists and read by every subsystem afterwards; only
 // the two post-run requests change later. The per-user temporary folder replaces the per-user
 // %TEMP% of the old platform: on Linux /tmp is shared, so the folder is created private (0700)
-// and refused when someone else owns it or can look into it.
+// and refused when someone else owns it or can look into it. The work folder inside it is made
+// private too; one that an earlier version left with wider permissions is tightened. The user
+// and the folders come from the operating-system interface (platform/os.h), so tests can give
+// the answers only root could arrange.
 #pragma once
 
 #include <QString>
@@ -64,8 +67,9 @@ struct tstartup {
 };
 
 // Creates path as a folder with mode 0700, or accepts an existing one that is a real folder
-// (not a symbolic link) owned by the effective user with no permissions for group or others.
-// Throws std::runtime_error with a Czech message otherwise.
+// (not a symbolic link) owned by the effective user with no permissions for group or others
+// (makePrivateFolder of platform/os.h, which refuses wider permissions). Throws
+// std::runtime_error with the Czech text of privateFolderMessage otherwise.
 void preparePrivateFolder(const QString& path);
 
 // The per-user temporary folder: the system's temporary folder + "/kodex-" + the effective user
@@ -83,7 +87,8 @@ QString withoutTrailingSeparators(const QString& text);
 // versionText up to, not including, its second "."; the whole text when it has fewer dots.
 QString shortVersionOf(const QString& versionText);
 
-// The login name of the effective user id; empty when the system does not know it.
+// The login name of the effective user id (processLoginName of platform/os.h); empty when the
+// system does not know it.
 QString effectiveUserName();
 
 // A duration in seconds as "%dh %dm %ds" (hours not limited to 24): 3725 -> "1h 2m 5s".

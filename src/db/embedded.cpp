@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "db/firebird.h"
+#include "platform/os.h"
 
 #ifndef KODEX_FIREBIRD_LIB
 #define KODEX_FIREBIRD_LIB "/usr/lib/x86_64-linux-gnu/firebird/3.0"
@@ -24,19 +25,6 @@
 namespace kodex::db {
 
 namespace {
-
-// Creates a folder private to the effective user, or checks that an existing one is.
-void ensurePrivateFolder(const QByteArray& path) {
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        throw Error(QStringLiteral("Nelze vytvořit složku %1: %2")
-                        .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(strerror(errno))));
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 0077) != 0)
-        throw Error(QStringLiteral("Složka %1 nepatří tomuto uživateli nebo je přístupná i jiným "
-                                   "uživatelům; program ji nepoužije.")
-                        .arg(QString::fromLocal8Bit(path)));
-}
 
 void linkIfMissing(const QString& target, const QString& link) {
     if (!QFileInfo::exists(target)) return;
@@ -88,14 +76,15 @@ QHash<QString, LockEntry> lockTable;
 }  // namespace
 
 QString embeddedBaseFolder() {
-    return QStringLiteral("/tmp/kodex-firebird-%1").arg(::geteuid());
+    return QStringLiteral("/tmp/kodex-firebird-%1").arg(os().effectiveUserId());
 }
 
 void prepareClientEnvironment() {
     static bool done = false;
     if (done) return;
     const QString base = embeddedBaseFolder();
-    ensurePrivateFolder(QFile::encodeName(base));
+    const tfoldercheck check = makePrivateFolder(base);
+    if (!check.ok()) throw Error(privateFolderMessage(base, check));
     const QString root = base + QStringLiteral("/root");
     const QString lock = base + QStringLiteral("/lock");
     QDir().mkpath(root);
@@ -122,6 +111,14 @@ void prepareClientEnvironment() {
 
 namespace {
 
+// True when the open descriptor is the file that path names now.
+bool isFileAt(int fd, const QByteArray& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 // One spelling per file: two spellings of one path must share one descriptor (see lockTable).
 QString canonicalLockPath(const QString& databasePath) {
     const QFileInfo info(databasePath);
@@ -141,23 +138,31 @@ DatabaseUserLock::DatabaseUserLock(const QString& databasePath)
         return;
     }
     const QByteArray path = QFile::encodeName(lockPath_);
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd >= 0) {
-        // Every user must be able to open the file for reading, whatever our umask.
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid()) ::fchmod(fd, 0644);
-    } else {
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const unsigned user = os().effectiveUserId();
+    int fd = -1;
+    for (int attempt = 0;; ++attempt) {
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0) {
+            // Every user must be able to open the file for reading, whatever our umask.
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && st.st_uid == user) ::fchmod(fd, 0644);
+        } else {
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        }
+        if (fd < 0) {
+            lockTable.remove(lockPath_);
+            lockPath_.clear();
+            return;
+        }
+        // Serialise the check and the taking of our byte among all processes of all users.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // removeUnusedDatabase may have removed the file between our open and our lock; a
+        // lock on a file without a name would be seen by nobody.
+        if (isFileAt(fd, path) || attempt == 10) break;
+        ::close(fd);
     }
-    if (fd < 0) {
-        lockTable.remove(lockPath_);
-        lockPath_.clear();
-        return;
-    }
-    // Serialise the check and the taking of our byte among all processes of all users.
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    const off_t mine = static_cast<off_t>(::geteuid());
+    const off_t mine = static_cast<off_t>(user);
     auto otherHolder = [&](off_t start, off_t len) -> pid_t {
         struct flock probe {};
         probe.l_type = F_WRLCK;
@@ -208,6 +213,41 @@ DatabaseUserLock::~DatabaseUserLock() {
         ::close(it->fd);
         lockTable.erase(it);
     }
+}
+
+bool removeUnusedDatabase(const QString& databasePath, bool removeWithoutLockFile) {
+    const QString lockPath = canonicalLockPath(databasePath);
+    const QByteArray lockName = QFile::encodeName(lockPath);
+    const QByteArray databaseName = QFile::encodeName(databasePath);
+    {
+        QMutexLocker guard(&lockMutex);
+        // Our own databases: the fcntl probe below cannot see locks of this process.
+        if (lockTable.contains(lockPath)) return false;
+    }
+    const int fd = ::open(lockName.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno != ENOENT || !removeWithoutLockFile) return false;
+        return ::unlink(databaseName.constData()) == 0 || errno == ENOENT;
+    }
+    bool removed = false;
+    // A holder takes this lock only for the moment of taking its own byte: while we hold it,
+    // nobody can start using the database, and a busy lock means somebody is starting now.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0;
+        probe.l_len = 0;
+        const bool held = ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+        // Another remover may have taken the file away and a new holder made a new one.
+        if (!held && isFileAt(fd, lockName)) {
+            removed = ::unlink(databaseName.constData()) == 0 || errno == ENOENT;
+            if (removed) ::unlink(lockName.constData());
+        }
+        ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+    return removed;
 }
 
 }  // namespace kodex::db

@@ -8,7 +8,9 @@
 // (FIREBIRD_LOCK). Both live under /tmp/kodex-firebird-<uid>, a fixed place so that every
 // process of the user agrees on it whatever its TMPDIR, created with mode 0700 and refused when
 // another user owns it. Processes of different users would each keep their own lock table and
-// corrupt a shared file; the advisory lock beside the database refuses the second user.
+// corrupt a shared file; the advisory lock beside the database refuses the second user. The
+// same lock tells whether a database is still used by anybody, which is how the scratch
+// databases of crashed processes are recognised and removed.
 #pragma once
 
 #include <QString>
@@ -36,5 +38,14 @@ public:
 private:
     QString lockPath_;
 };
+
+// Removes the local database file databasePath and its lock file when no process uses the
+// database: nobody holds a byte of the lock file, and nobody is taking one at this moment.
+// This process's own databases are never removed. Without a lock file the database is
+// removed only when removeWithoutLockFile is true (the caller knows otherwise that nobody can
+// be using it). Returns true when the database is gone (also when only its lock file was
+// left); false when it is in use, its lock file is busy or cannot be opened, or removing
+// fails. Never throws.
+bool removeUnusedDatabase(const QString& databasePath, bool removeWithoutLockFile);
 
 }  // namespace kodex::db

@@ -110,10 +110,9 @@ bool Tdata::create() {
         }
         // Step 6.
         tadata.start();
-        // Step 7: a fresh temporary database.
-        QFile::remove(locations.temporary);
-        dtemp.create(locations.temporary, connection.temporaryCredentials, 1024,
-                     QStringLiteral("WIN1250"), false);
+        // Step 7: a fresh temporary database; those of crashed runs go first.
+        createTemporaryDatabase(dtemp, startup_.tempFolder, ::getpid(),
+                                connection.temporaryCredentials);
         // Step 8.
         {
             db::Statement st(tadata);
@@ -237,32 +236,7 @@ bool Tdata::create() {
 }
 
 void Tdata::openProfile() {
-    try {
-        dprofile.open(locations.profile, connection.credentials);
-        return;
-    } catch (const db::Error& openError) {
-        // A profile that exists but cannot be opened is treated as missing; creating it then
-        // fails on the existing file, and that failure is what the user sees, together with why
-        // the existing file could not be opened.
-        try {
-            dprofile.create(locations.profile, connection.credentials);
-        } catch (const db::Error& createError) {
-            throw db::Error(QStringLiteral("Profilovou databázi %1 nelze otevřít ani vytvořit.\n"
-                                           "%2\n%3")
-                                .arg(QDir::toNativeSeparators(locations.profile),
-                                     openError.message(), createError.message()),
-                            createError.sqlCode(), createError.gdsCode());
-        }
-    }
-    db::Transaction& tr = taprofile;
-    tr.start();
-    try {
-        createProfileSchema(tr);
-        tr.commit();
-    } catch (...) {
-        rollbackQuietly(tr);
-        throw;
-    }
+    openOrCreateProfile(dprofile, locations.profile, locations.local, connection.credentials);
 }
 
 QString Tdata::readAreaName() {

@@ -13,18 +13,16 @@
 #include <unistd.h>
 
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeDatabase>
-#include <QProcess>
-#include <QUrl>
 #include <cerrno>
 
 #include "core/interaction.h"
 #include "core/tempfiles.h"
 #include "db/firebird.h"
+#include "platform/os.h"
 
 namespace kodex::viewer {
 
@@ -34,8 +32,6 @@ namespace {
 
 // The longest file name the usual Linux file systems take, in bytes.
 constexpr qsizetype kMaxNameBytes = 255;
-// How long the desktop may take to name its program.
-constexpr int kQueryTimeoutMs = 5000;
 
 const QString kNoProgram = QStringLiteral(
     "Nemohu otevřít soubor\r\n%1\r\n\r\nPro otevírání souborů typu %2 není nastavený žádný "
@@ -98,9 +94,9 @@ bool writeAll(int fd, const QByteArray& bytes) {
 // Makes sure the file name exists in the folder as a regular file with the attachment's
 // bytes. Returns false when it cannot.
 bool placeFile(const QString& folder, const QByteArray& name, const QByteArray& bytes) {
-    const QByteArray nativeFolder = QFile::encodeName(folder);
     // The folder lies inside the private temporary folder; it is made private too.
-    if (::mkdir(nativeFolder.constData(), 0700) != 0 && errno != EEXIST) return false;
+    if (!makePrivateFolder(folder, twideraccess::tighten).ok()) return false;
+    const QByteArray nativeFolder = QFile::encodeName(folder);
     const tfd dir(
         ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid()) return false;
@@ -126,30 +122,16 @@ bool placeFile(const QString& folder, const QByteArray& name, const QByteArray& 
     return true;
 }
 
-bool openWithDesktop(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
 }  // namespace
 
 std::optional<QString> xdgDefaultProgram(const QString& mimeType) {
-    QProcess process;
-    process.start(QStringLiteral("xdg-mime"),
-                  {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!process.waitForStarted(kQueryTimeoutMs)) return std::nullopt;
-    process.closeWriteChannel();
-    if (!process.waitForFinished(kQueryTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(kQueryTimeoutMs);
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    return systemOs().desktopProgramFor(mimeType);
 }
 
 tdesktop& attachedFileDesktop() {
-    static tdesktop desktop{xdgDefaultProgram, openWithDesktop};
+    static tdesktop desktop{
+        [](const QString& mimeType) { return os().desktopProgramFor(mimeType); },
+        [](const QString& path) { return os().openWithDesktop(path); }};
     return desktop;
 }
 

@@ -35,13 +35,13 @@ struct tdesktop {
     std::function<bool(const QString& path)> open;
 };
 
-// The desktop of the process: by default `xdg-mime query default <type>` (started without a
-// shell) and QDesktopServices::openUrl. Tests replace either function.
+// The desktop of the process: by default the operating system's (os().desktopProgramFor and
+// os().openWithDesktop, see platform/os.h). Tests replace either function.
 tdesktop& attachedFileDesktop();
 
-// Asks `xdg-mime query default mimeType` (a program from PATH, arguments as a list, never a
-// shell): its trimmed output, or nullopt when it cannot be started, fails or takes longer than
-// a few seconds.
+// The real desktop's answer, systemOs().desktopProgramFor(mimeType): the trimmed output of
+// `xdg-mime query default mimeType` (a program from PATH, arguments as a list, never a shell),
+// or nullopt when it cannot be started, fails or takes longer than a few seconds.
 std::optional<QString> xdgDefaultProgram(const QString& mimeType);
 
 // The plain file name a stored FILENAME is written under: its last component after either

@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <optional>
 #include <stdexcept>
 
 #include "core/startup.h"
+#include "platform/os.h"
 #include "support/testenv.h"
 
 namespace kodex {
@@ -158,6 +161,81 @@ TEST(PrivateFolder, RefusesFoldersOthersCanReachOrOwn) {
     ASSERT_EQ(::mkdir(QFile::encodeName(temp).constData(), 0755), 0);
     ::chmod(QFile::encodeName(temp).constData(), 0755);
     EXPECT_THROW(tstartup::compute({}), std::runtime_error);
+}
+
+// The start as the operating system answers it, including answers only root could arrange.
+TEST(StartupValues, FollowTheSystemsAnswers) {
+    class tanswers : public toswrapper {
+      public:
+        std::optional<unsigned> userId;
+        std::optional<QString> login;
+        int mkdirError = 0;
+        unsigned effectiveUserId() override {
+            return userId ? *userId : toswrapper::effectiveUserId();
+        }
+        QString loginName(unsigned id) override {
+            return login ? *login : toswrapper::loginName(id);
+        }
+        int makeFolder(const QString& path, unsigned mode) override {
+            return mkdirError != 0 ? mkdirError : toswrapper::makeFolder(path, mode);
+        }
+    };
+    struct tcase {
+        const char* what;
+        bool startedBefore;  // a first start made the folders with the real user id
+        std::optional<unsigned> userId;
+        std::optional<QString> login;
+        int mkdirError;
+        const char* failure;  // nullptr: the start succeeds
+    };
+    const unsigned other = static_cast<unsigned>(::geteuid()) + 4242;
+    const tcase cases[] = {
+        {"a login name the system does not know", false, std::nullopt, QString(), 0, nullptr},
+        {"a temporary folder another user made", true, other, std::nullopt, 0,
+         "patří jinému uživateli"},
+        {"a temporary folder that cannot be made", false, std::nullopt, std::nullopt, EACCES,
+         "Nemohu vytvořit složku "},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv env;
+        if (c.startedBefore) {
+            // Made with the real user's id, then seen under the injected one.
+            const QString made =
+                env.tempPath() + QStringLiteral("/kodex-") + QString::number(other);
+            ASSERT_EQ(::mkdir(QFile::encodeName(made).constData(), 0700), 0);
+        }
+        tanswers answers;
+        answers.userId = c.userId;
+        answers.login = c.login;
+        answers.mkdirError = c.mkdirError;
+        tscopedos scope(answers);
+        if (c.failure == nullptr) {
+            const tstartup values = tstartup::compute({});
+            EXPECT_TRUE(values.userName.isEmpty());
+            continue;
+        }
+        try {
+            tstartup::compute({});
+            ADD_FAILURE() << "the start did not fail";
+        } catch (const std::runtime_error& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.failure))) << e.what();
+            EXPECT_TRUE(message.contains(privateTempFolder())) << e.what();
+        }
+    }
+}
+
+TEST(StartupValues, AWorkFolderLeftOpenByAnEarlierVersionIsMadePrivate) {
+    TestEnv env;
+    const QString temp = privateTempFolder();
+    ASSERT_EQ(::mkdir(QFile::encodeName(temp).constData(), 0700), 0);
+    const QString work = temp + QStringLiteral("/~kodex");
+    ASSERT_EQ(::mkdir(QFile::encodeName(work).constData(), 0755), 0);
+    ::chmod(QFile::encodeName(work).constData(), 0755);
+    const tstartup values = tstartup::compute({});
+    EXPECT_EQ(values.workFolder, work + QLatin1Char('/'));
+    EXPECT_EQ(modeOf(work), 0700u);
 }
 
 TEST(PrivateFolder, RefusesAFolderOfAnotherUser) {
