@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/counters.h"
+#include "app/testmode.h"
 #include "core/interaction.h"
 #include "core/progress.h"
 #include "core/protocol.h"
@@ -21,13 +21,11 @@
 #include "core/ui/tfprogress.h"
 #include "core/ui/tfsplash.h"
 #include "dialogs/ui/tfintro.h"
-#include "list/registers.h"
 #include "list/tdata.h"
 #include "list/testrun.h"
 #include "list/ui/datahooks.h"
 #include "list/ui/kodexevents.h"
 #include "list/ui/tfkodex.h"
-#include "viewer/selfcheck.h"
 #include "viewer/ui/viewertabs.h"
 
 namespace kodex::app {
@@ -89,24 +87,6 @@ void startupFailure(const QString& message, bool testRun) {
 
 // The exit status after a start-up failure: a test run could not check anything.
 int startupFailureStatus(bool testRun) { return testRun ? int(list::tselfcheckstatus::notRun) : 1; }
-
-// The self-check of a test run over the data module, with the main window's caption and the
-// progress window showing how far it is; a termination request stops it between two items.
-list::tselfcheckresult runTestModeCheck(list::Tdata& data, tprotocol& protocol,
-                                        list::ui::Tfkodex& window, tprogress& progress,
-                                        tterminationwatch& termination) {
-    list::tselfcheckcontext context;
-    context.data = &data.tadata;
-    context.registers = &list::registers();
-    context.today = data.today;
-    context.protocol = &protocol;
-    context.counters = &usageCounters();
-    list::tselfcheckhooks hooks;
-    hooks.setCaption = [&window](const QString& caption) { window.setWindowTitle(caption); };
-    hooks.progress = &progress;
-    hooks.stopRequested = [&termination] { return termination.poll(); };
-    return list::runSelfCheck(viewer::selfCheckSteps(), context, hooks);
-}
 
 }  // namespace
 
@@ -216,14 +196,10 @@ int runKodex(int argc, char** argv) {
         *window, viewer::ui::tviewertabhost::contextOf(*data, protocol.get()));
     ui::Tfprogress progress(window.get());
     setCurrentProgress(&progress);
-    // A test run whose check never ran (no data, or ended before the window was shown) could
-    // not check anything.
-    list::tselfcheckresult check;
-    bool checkRan = false;
-    QObject::connect(window.get(), &list::ui::Tfkodex::selfCheckRequested, window.get(), [&] {
-        check = runTestModeCheck(*data, *protocol, *window, progress, termination);
-        checkRan = true;
-    });
+    std::unique_ptr<ttestmoderun> check;
+    if (protocol)
+        check = std::make_unique<ttestmoderun>(*window, *data, *protocol, progress,
+                                               [&termination] { return termination.poll(); });
 
     hooks.setSplash(nullptr);
     splash.reset();
@@ -238,12 +214,16 @@ int runKodex(int argc, char** argv) {
         status = QApplication::exec();
     }
     termination.setTarget(nullptr);
-    if (protocol && !checkRan && termination.requested()) {
+    int testStatus = int(list::tselfcheckstatus::notRun);
+    if (check) {
         try {
-            list::writeInterruption(*protocol, termination.poll());
+            testStatus = check->finish(termination.poll());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Kodex: %s\n", e.what());
         }
+        if (const int signal = check->result().signal; signal != 0)
+            std::fprintf(stderr, "Kodex: test přerušen signálem %s\n",
+                         qPrintable(signalName(signal)));
     }
 
     // The user's state is saved and the temporary database deleted before the windows go.
@@ -261,13 +241,7 @@ int runKodex(int argc, char** argv) {
         std::fprintf(stderr, "Kodex: %s\n", e.what());
         return protocol ? int(list::tselfcheckstatus::notRun) : 1;
     }
-    if (protocol) {
-        if (check.signal != 0)
-            std::fprintf(stderr, "Kodex: test přerušen signálem %s\n",
-                         qPrintable(signalName(check.signal)));
-        return int(check.status);
-    }
-    return status;
+    return protocol ? testStatus : status;
 }
 
 }  // namespace kodex::app
