@@ -6,6 +6,7 @@
 #include "db/firebird.h"
 #include "list/registers.h"
 #include "viewer/loader.h"
+#include "viewer/statements.h"
 #include "viewer/storedtext.h"
 
 namespace kodex::viewer {
@@ -91,8 +92,8 @@ tlinktarget resolveLink(const tviewercontext& context, const txzonerec& zone, qi
     tlinktarget target;
     const tprovision* p = provisionOf(zone, provisionIndex);
     if (p == nullptr) return target;
-    db::Statement st(*context.data);
-    st.prepare(kResolveSql);
+    tcontextstatement statement(context, kResolveSql);
+    db::Statement& st = *statement;
     bindLink(st, p->id, linkNo);
     st.execute();
     target.resolved = chooseRow(context, zone, *p, st, exact, true, target);
@@ -101,8 +102,8 @@ tlinktarget resolveLink(const tviewercontext& context, const txzonerec& zone, qi
 
 bool checkSuspectLink(const tviewercontext& context, qint32 provisionId, qint32 linkNo,
                       qint32 date) {
-    db::Statement st(*context.data);
-    st.prepare(kCheckSql);
+    tcontextstatement statement(context, kCheckSql);
+    db::Statement& st = *statement;
     bindLink(st, provisionId, linkNo);
     st.execute();
     if (!st.next()) return false;
@@ -120,8 +121,8 @@ QString linkHint(const tviewercontext& context, const txzonerec& zone, qint32 pr
                  qint32 linkNo, bool exact) {
     const tprovision* p = provisionOf(zone, provisionIndex);
     if (p == nullptr) return {};
-    db::Statement st(*context.data);
-    st.prepare(kHintSql);
+    tcontextstatement statement(context, kHintSql);
+    db::Statement& st = *statement;
     bindLink(st, p->id, linkNo);
     st.execute();
     tlinktarget target;

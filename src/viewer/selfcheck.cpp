@@ -9,6 +9,7 @@
 #include "list/registers.h"
 #include "viewer/checker.h"
 #include "viewer/loader.h"
+#include "viewer/statements.h"
 
 namespace kodex::viewer {
 
@@ -79,9 +80,12 @@ void openVersions(list::tselfcheckrun& run) {
     tprotocol& protocol = run.protocol();
     const list::tregisters& regs = *run.context().registers;
     // The engine's own tab host: a freed viewer is gone at once, and no window lays out a
-    // document that nobody looks at.
+    // document that nobody looks at. Every version runs the same few statements.
     tviewertabs tabs;
-    tloader loader(viewerContext(run.context()), tabs);
+    tstatementcache statements(*run.context().data);
+    tviewercontext context = viewerContext(run.context());
+    context.statements = &statements;
+    tloader loader(context, tabs);
     const qint32 count = regs.versions.count();
     run.beginItems(count);
     for (qint32 i = 0; i < count; ++i) {
