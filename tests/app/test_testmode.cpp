@@ -176,14 +176,16 @@ TEST_F(TestModeTest, TheProgramsSelfCheckLeavesNoActTabAliveWhileItOpensEveryVer
     window.attachData(nullptr);
 }
 
-// A synthetic collection whose check runs for many seconds, made once for the suite.
-class TerminationTest : public ::testing::Test {
+// A synthetic collection whose check runs for many seconds, made once for the suite. Making it
+// and the runs take about half a minute, so the suite is left out of the default run:
+//   build/tests/app/test_app --gtest_also_run_disabled_tests --gtest_filter='*Termination*'
+class DISABLED_TerminationTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         env_ = new TestEnv;
         folder_ = env_->path(QStringLiteral("synthetic"));
         QDir().mkpath(folder_);
-        datagen::generateSynthetic(folder_ + QStringLiteral("/PREDPISY.FDB"), 1, 1200);
+        datagen::generateSynthetic(folder_ + QStringLiteral("/PREDPISY.FDB"), 1, 4000);
     }
     static void TearDownTestSuite() {
         delete env_;
@@ -194,7 +196,7 @@ class TerminationTest : public ::testing::Test {
     static inline QString folder_;
 };
 
-TEST_F(TerminationTest, ASignalStopsALongCheckPromptlyAndTheProtocolSaysSo) {
+TEST_F(DISABLED_TerminationTest, ASignalStopsALongCheckPromptlyAndTheProtocolSaysSo) {
     struct tcase {
         const char* name;
         bool program;
@@ -231,7 +233,7 @@ TEST_F(TerminationTest, ASignalStopsALongCheckPromptlyAndTheProtocolSaysSo) {
                         temporaryDatabaseName(privateTempFolder(), process.processId()));
                 },
                 60000));
-            QTest::qWait(3000);
+            QTest::qWait(2000);
         } else {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {

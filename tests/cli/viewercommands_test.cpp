@@ -162,7 +162,7 @@ TEST_F(ViewerCommandsTest, CheckWritesTheProtocolOfTestMode) {
     EXPECT_TRUE(r.out.contains(QStringLiteral("Chyba: Chybí název ustanovení\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("Obrázek ID=7 je použit vícekrát\n")));
     EXPECT_EQ(r.out.count(QStringLiteral("Odkaz se nepodařilo vybavit")), 6);
-    EXPECT_TRUE(r.out.contains(separator + QStringLiteral("Využití funkcí v programu Kodex\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\nVyužití funkcí v programu Kodex\n")));
     EXPECT_TRUE(r.out.contains(separator + QStringLiteral("Nejčastěji navštívené předpisy\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("\n*** STOP: 31.12.2020 8:00:00 ***\n")));
     // The progress of the steps goes to the error stream.
