@@ -1,10 +1,6 @@
 // The start-up sequence, the message loop and the exit of the program.
 #include "app/program.h"
 
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -12,11 +8,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/testmode.h"
 #include "app/viewerwiring.h"
 #include "core/interaction.h"
+#include "core/progress.h"
 #include "core/protocol.h"
 #include "core/startup.h"
 #include "core/tempfiles.h"
+#include "core/termination.h"
 #include "core/ui/application.h"
 #include "core/ui/messagebox.h"
 #include "core/ui/singleinstance.h"
@@ -24,10 +23,10 @@
 #include "core/ui/tfsplash.h"
 #include "dialogs/ui/tfintro.h"
 #include "list/tdata.h"
+#include "list/testrun.h"
 #include "list/ui/datahooks.h"
 #include "list/ui/kodexevents.h"
 #include "list/ui/tfkodex.h"
-#include "viewer/selfcheck.h"
 #include "viewer/ui/viewertabs.h"
 
 namespace kodex::app {
@@ -36,33 +35,17 @@ namespace {
 // A termination request of the session (SIGTERM, SIGHUP, SIGINT) closes the main window the
 // ordinary way, so that the user's state is saved and the temporary files go. The signals are
 // blocked in every thread from the first line of the program on and read from a signal file
-// descriptor by the message loop: a signal handler that interrupts the database engine's
-// threads leaves the embedded engine unable to detach (it spins for ever at exit), so no signal
-// may be delivered asynchronously. Programs started through QProcess get a clean signal mask.
+// descriptor (core/termination.h): by the message loop, and by the self-check of a test run
+// between its items, since the loop does not run while it works. Programs started through
+// QProcess get a clean signal mask.
 class tterminationwatch {
   public:
-    // Blocks the signals in the calling thread and every thread it starts afterwards; call
-    // before any other thread exists.
-    static void blockSignals() {
-        sigset_t signals = terminationSignals();
-        ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    }
-
     tterminationwatch() {
-        sigset_t signals = terminationSignals();
-        descriptor_ = ::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
-        if (descriptor_ < 0) return;
-        notifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);
+        if (signals_.descriptor() < 0) return;
+        notifier_ = std::make_unique<QSocketNotifier>(signals_.descriptor(), QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-            signalfd_siginfo info{};
-            while (::read(descriptor_, &info, sizeof info) == ssize_t(sizeof info))
-                requested_ = true;
-            if (requested_ && target_) target_->close();
+            if (signals_.poll() != 0 && target_) target_->close();
         });
-    }
-    ~tterminationwatch() {
-        notifier_.reset();
-        if (descriptor_ >= 0) ::close(descriptor_);
     }
     tterminationwatch(const tterminationwatch&) = delete;
     tterminationwatch& operator=(const tterminationwatch&) = delete;
@@ -70,22 +53,16 @@ class tterminationwatch {
     // The window a request closes; a request that came before it existed closes it at once.
     void setTarget(QWidget* target) {
         target_ = target;
-        if (requested_ && target_) target_->close();
+        if (signals_.poll() != 0 && target_) target_->close();
     }
-    bool requested() const { return requested_; }
+    // The signal of the first request, 0 while none came; takes the pending ones first.
+    int poll() { return signals_.poll(); }
+    bool requested() { return poll() != 0; }
 
   private:
-    static sigset_t terminationSignals() {
-        sigset_t signals;
-        sigemptyset(&signals);
-        for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&signals, signal);
-        return signals;
-    }
-
-    int descriptor_ = -1;
+    tterminationsignals signals_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QPointer<QWidget> target_;
-    bool requested_ = false;
 };
 
 QString shellQuoted(const QString& part) {
@@ -109,27 +86,8 @@ void startupFailure(const QString& message, bool testRun) {
     if (!testRun) kodex::ui::tmessageboxinteraction().error(message);
 }
 
-// The checks of a test run: the viewer's checks of every provision, the shared pictures, the
-// comparison of versions and every version opened in an act tab, then the usage statistics.
-std::vector<list::tselfcheckstep> testModeSteps(viewer::ui::tviewertabhost& viewers) {
-    auto check = std::make_shared<std::unique_ptr<viewer::tselfcheck>>();
-    const auto step = [check](auto work) {
-        return [check, work](list::Tdata&, tprotocol&, const list::tselfcheckhooks&) {
-            if (*check) work(**check);
-        };
-    };
-    std::vector<list::tselfcheckstep> steps{
-        [check, &viewers](list::Tdata&, tprotocol&, const list::tselfcheckhooks& hooks) {
-            *check = std::make_unique<viewer::tselfcheck>(viewers.context(), hooks.setCaption);
-            (*check)->checkProvisions();
-        },
-        step([](viewer::tselfcheck& c) { c.reportSharedPictures(); }),
-        step([](viewer::tselfcheck& c) { c.compareVersions(); }),
-        step([&viewers](viewer::tselfcheck& c) { c.openVersions(viewers); }),
-    };
-    for (list::tselfcheckstep& own : list::selfCheckSteps()) steps.push_back(std::move(own));
-    return steps;
-}
+// The exit status after a start-up failure: a test run could not check anything.
+int startupFailureStatus(bool testRun) { return testRun ? int(list::tselfcheckstatus::notRun) : 1; }
 
 }  // namespace
 
@@ -167,7 +125,7 @@ int runKodex(int argc, char** argv) {
             stderr);
         return 1;
     }
-    tterminationwatch::blockSignals();
+    blockTerminationSignals();
     ui::tkodexapplication application(argc, argv);
     tterminationwatch termination;
     QApplication::setApplicationName(QStringLiteral("Kodex"));
@@ -175,37 +133,37 @@ int runKodex(int argc, char** argv) {
     const QStringList arguments = QApplication::arguments().mid(1);
     const bool testRun = hasTestModeSwitch(arguments);
 
-    // 1 and 2: one instance per user unless this is the editorial office.
+    // One instance per user unless this is the editorial office.
     ui::tsingleinstance instance;
     if (!readEditorialFlag()) {
         try {
             preparePrivateFolder(privateTempFolder());
         } catch (const std::exception& e) {
             startupFailure(QString::fromUtf8(e.what()), testRun);
-            return 1;
+            return startupFailureStatus(testRun);
         }
         if (instance.claim(ui::tsingleinstance::socketPath(privateTempFolder())) ==
             ui::tsingleinstance::tclaim::running)
             return 0;
     }
 
-    // 3 and 4: folders, switches, the version.
+    // Folders, switches, the version.
     try {
         tstartup::current() = tstartup::compute(arguments);
     } catch (const std::exception& e) {
         startupFailure(QString::fromUtf8(e.what()), testRun);
-        return 1;
+        return startupFailureStatus(testRun);
     }
     const tstartup& startup = tstartup::current();
 
-    // 5: the protocol of a test run; from here on errors go there instead of to boxes.
+    // The protocol of a test run; from here on errors go there instead of to boxes.
     std::unique_ptr<tprotocol> protocol;
     if (startup.testMode) {
         try {
             protocol = openTestProtocol(startup.dataFolder);
         } catch (const std::exception& e) {
             startupFailure(QString::fromUtf8(e.what()), true);
-            return 1;
+            return startupFailureStatus(true);
         }
     }
     ui::tmessageboxinteraction boxes;
@@ -215,14 +173,13 @@ int runKodex(int argc, char** argv) {
     tinteractionscope interactionScope(interaction);
     ui::setExceptionProtocol(protocol.get());
 
-    // 7: the splash window.
+    // The splash window.
     auto splash = std::make_unique<ui::Tfsplash>(startup.versionText);
     splash->showNow();
 
-    // 9: the main window, the data module, the progress window.
+    // The main window, the data module, the progress window.
     auto window = std::make_unique<list::ui::Tfkodex>(startup);
     boxes.setParent(window.get());
-    window->setTestProtocol(protocol.get());
     QObject::connect(&instance, &ui::tsingleinstance::comeToFront, window.get(), [&window] {
         QCoreApplication::postEvent(
             window.get(), new list::ui::tkodexevent(list::ui::tkodexmessage::comeToFront));
@@ -239,15 +196,17 @@ int runKodex(int argc, char** argv) {
     auto viewers = std::make_unique<viewer::ui::tviewertabhost>(
         *window, viewer::ui::tviewertabhost::contextOf(*data, protocol.get()));
     connectViewerDialogs(*window, *viewers);
-    if (protocol) window->setSelfCheckSteps(testModeSteps(*viewers));
     ui::Tfprogress progress(window.get());
     setCurrentProgress(&progress);
+    std::unique_ptr<ttestmoderun> check;
+    if (protocol)
+        check = std::make_unique<ttestmoderun>(*window, *data, *protocol, progress,
+                                               [&termination] { return termination.poll(); });
 
-    // 10.
     hooks.setSplash(nullptr);
     splash.reset();
 
-    // 11: the message loop, until the main window closes.
+    // The message loop, until the main window closes.
     QObject::connect(window.get(), &list::ui::Tfkodex::closed, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     int status = 0;
@@ -257,6 +216,17 @@ int runKodex(int argc, char** argv) {
         status = QApplication::exec();
     }
     termination.setTarget(nullptr);
+    int testStatus = int(list::tselfcheckstatus::notRun);
+    if (check) {
+        try {
+            testStatus = check->finish(termination.poll());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Kodex: %s\n", e.what());
+        }
+        if (const int signal = check->result().signal; signal != 0)
+            std::fprintf(stderr, "Kodex: test přerušen signálem %s\n",
+                         qPrintable(signalName(signal)));
+    }
 
     // The user's state is saved and the temporary database deleted before the windows go.
     setCurrentProgress(nullptr);
@@ -266,14 +236,14 @@ int runKodex(int argc, char** argv) {
     window.reset();
     ui::setExceptionProtocol(nullptr);
 
-    // 12 and 13.
+    // The post-run action, the temporary files and the protocol's closing block.
     try {
         finishRun(startup, protocol.get());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Kodex: %s\n", e.what());
-        return 1;
+        return protocol ? int(list::tselfcheckstatus::notRun) : 1;
     }
-    return status;
+    return protocol ? testStatus : status;
 }
 
 }  // namespace kodex::app

@@ -28,7 +28,9 @@ QString noDisplayMessage(const QString& program, const QStringList& arguments);
 tpostrunaction finishRun(const tstartup& startup, tprotocol* protocol,
                          const tlauncher& launcher = detachedLauncher());
 
-// The whole program; returns the process's exit status.
+// The whole program; returns the process's exit status. A test run returns the status of its
+// self-check (list::tselfcheckstatus: 0 the data passed, 1 findings, 2 the check could not run
+// or a termination signal cut it short).
 int runKodex(int argc, char** argv);
 
 }  // namespace kodex::app

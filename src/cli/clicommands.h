@@ -20,7 +20,7 @@ namespace kodex::cli {
 
 // Runs kodex-cli with the arguments after the program name. Normal output goes to out, errors
 // (in Czech) to err. Returns the process exit code: 0 on success, 1 for an error of the work,
-// 2 for a usage error.
+// 2 for a usage error; check returns the status of the self-check (runCheck).
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 // True for the switches that the data module reads (-d=, -s= and their variants).

@@ -1,21 +1,28 @@
 // kodex-cli show, toc and check: the viewer engine without windows.
 #include "cli/viewercommands.h"
 
+#include <unistd.h>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "cli/clicommands.h"
 #include "cli/streaminteraction.h"
+#include "core/counters.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
+#include "core/progress.h"
 #include "core/protocol.h"
+#include "core/termination.h"
 #include "list/registers.h"
 #include "list/tdata.h"
+#include "list/testrun.h"
 #include "viewer/loader.h"
 #include "viewer/selfcheck.h"
 #include "viewer/storedtext.h"
@@ -191,6 +198,47 @@ bool writeFile(const QString& path, const QByteArray& bytes, QTextStream& err) {
     return true;
 }
 
+// The progress of the self-check on the error stream: on a terminal one line that is
+// rewritten as the step advances, elsewhere a line at the start of each step and one at every
+// tenth of it, so that a log stays short.
+class terrorprogress : public tprogress {
+  public:
+    explicit terrorprogress(QTextStream& err) : err_(err), terminal_(::isatty(STDERR_FILENO)) {}
+
+    void show(int maximum, const QString& text) override {
+        maximum_ = std::max(maximum, 1);
+        text_ = text;
+        shown_ = -1;
+        set(0);
+    }
+    void set(int position) override {
+        position_ = position;
+        const int percent = int(qint64(std::clamp(position, 0, maximum_)) * 100 / maximum_);
+        const int shown = terminal_ ? percent : percent / 10 * 10;
+        if (shown == shown_) return;
+        shown_ = shown;
+        if (terminal_)
+            err_ << "\r" << text_ << " ... " << shown << " %";
+        else
+            err_ << text_ << " ... " << shown << " %\n";
+        err_.flush();
+    }
+    void step() override { set(position_ + 1); }
+    void hide() override {
+        if (terminal_ && shown_ >= 0) err_ << "\n";
+        err_.flush();
+        shown_ = -1;
+    }
+
+  private:
+    QTextStream& err_;
+    bool terminal_;
+    QString text_;
+    int maximum_ = 1;
+    int position_ = 0;
+    int shown_ = -1;
+};
+
 }  // namespace
 
 QString viewerCommandsUsage() {
@@ -215,7 +263,14 @@ QString viewerCommandsUsage() {
         "\n"
         "Volby příkazu check:\n"
         "  -d=SLOŽKA          složka s daty (PREDPISY.FDB); bez ní složka programu\n"
-        "  --output=SOUBOR    zapíše protokol do souboru; bez něj na standardní výstup\n");
+        "  --output=SOUBOR    zapíše protokol do souboru; bez něj na standardní výstup\n"
+        "Průběh kontroly jde na standardní chybový výstup. Signál SIGINT (Ctrl+C) nebo SIGTERM\n"
+        "kontrolu ukončí; protokol pak uvede, že byla přerušena.\n"
+        "Návratová hodnota příkazu check:\n"
+        "  0  data prošla všemi kontrolami\n"
+        "  1  kontroly zapsaly do protokolu nálezy (chybějící názvy, nevybavené odkazy,\n"
+        "     znění, která nelze otevřít, výjimky); statistika využití nálezem není\n"
+        "  2  kontrolu nebylo možné provést (např. chybí databáze) nebo byla přerušena\n");
 }
 
 int runShow(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -254,12 +309,16 @@ int runToc(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 }
 
 int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    const int couldNotRun = int(list::tselfcheckstatus::notRun);
     toptions options;
-    if (!parseOptions(arguments, {"--output"}, options, err)) return 2;
+    if (!parseOptions(arguments, {"--output"}, options, err)) return couldNotRun;
     if (!options.act.isEmpty()) {
         err << "Chyba: neznámý argument " << options.act.first() << "\n";
-        return 2;
+        return couldNotRun;
     }
+    // Requests reach this only when main has blocked the signals; otherwise they end the
+    // process as they always do.
+    tterminationsignals termination;
     // Without a file the protocol is written to a private temporary file first: the protocol
     // writer flushes every line to a file, and the whole of it then goes to the output.
     std::unique_ptr<QTemporaryFile> temporary;
@@ -270,46 +329,47 @@ int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         temporary = std::make_unique<QTemporaryFile>();
         if (!temporary->open()) {
             err << "Chyba: dočasný soubor nelze vytvořit: " << temporary->errorString() << "\n";
-            return 1;
+            return couldNotRun;
         }
         path = temporary->fileName();
     }
+    list::tselfcheckresult result;
     try {
         tprotocol protocol(path, now());
         tprotocolinteraction interaction(protocol);
         tinteractionscope scope(interaction);
         std::unique_ptr<list::Tdata> data = openDataModule(options.startup, interaction, err);
         if (data) {
-            viewer::tviewercontext context;
+            list::tselfcheckcontext context;
             context.data = &data->tadata;
             context.registers = &list::registers();
             context.today = data->today;
-            context.workingDate = data->today;
             context.protocol = &protocol;
-            viewer::tviewertabs tabs;
-            try {
-                viewer::tselfcheck(context).run(tabs);
-            } catch (const db::Error& e) {
-                protocol.exception(e.message());
-            } catch (const std::exception& e) {
-                protocol.exception(QString::fromLocal8Bit(e.what()));
-            }
+            context.counters = &usageCounters();
+            terrorprogress progress(err);
+            list::tselfcheckhooks hooks;
+            hooks.progress = &progress;
+            hooks.stopRequested = [&termination] { return termination.poll(); };
+            result = list::runSelfCheck(viewer::selfCheckSteps(), context, hooks);
+        } else if (const int signal = termination.poll(); signal != 0) {
+            list::writeInterruption(protocol, signal);
         }
         protocol.close(now());
-        if (!data) return 1;
     } catch (const std::exception& e) {
-        err << "Chyba: " << QString::fromLocal8Bit(e.what()) << "\n";
-        return 1;
+        err << "Chyba: " << QString::fromUtf8(e.what()) << "\n";
+        return couldNotRun;
     }
     if (temporary) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             err << "Chyba: protokol nelze přečíst: " << file.errorString() << "\n";
-            return 1;
+            return couldNotRun;
         }
         out << QString::fromUtf8(file.readAll());
     }
-    return 0;
+    if (result.signal != 0)
+        err << "Kontrola přerušena signálem " << signalName(result.signal) << ".\n";
+    return int(result.status);
 }
 
 }  // namespace kodex::cli

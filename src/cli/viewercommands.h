@@ -18,8 +18,11 @@ int runShow(const QStringList& arguments, QTextStream& out, QTextStream& err);
 // line, indented by two spaces per depth level above 1.
 int runToc(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
-// check -d=DIR [--output=FILE]: the self-check steps that exist, written as test mode writes
-// its protocol, closing block included.
+// check -d=DIR [--output=FILE]: the self-check of test mode (viewer/selfcheck.h), written as
+// test mode writes its protocol, closing block included; its progress goes to err. A pending
+// SIGINT, SIGTERM or SIGHUP (blocked by main) ends it between two items with the protocol
+// saying so. Returns the status of the check: 0 passed, 1 findings, 2 not run or interrupted
+// (usage errors included).
 int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 }  // namespace kodex::cli

@@ -32,6 +32,7 @@ void tprotocol::write(const QByteArray& bytes) {
                                      .toUtf8()
                                      .toStdString());
     }
+    written_ += bytes.size();
 }
 
 void tprotocol::line(const QString& text) { write(text.toUtf8() + '\n'); }

@@ -39,6 +39,9 @@ class tprotocol {
     int exceptionCount() const { return exceptions_; }
 
     const QDateTime& start() const { return start_; }
+    // The bytes written so far, opening block included: a caller compares two readings to
+    // learn whether anything was written between them.
+    qint64 written() const { return written_; }
 
     // Writes the closing block with the stop time, the whole seconds since the start as
     // "%dh %dm %ds" and the exception count, each line followed by a separator, and closes the
@@ -51,6 +54,7 @@ class tprotocol {
     QFile file_;
     QDateTime start_;
     int exceptions_ = 0;
+    qint64 written_ = 0;
 };
 
 }  // namespace kodex

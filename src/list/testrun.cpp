@@ -1,31 +1,111 @@
-// The test-mode self-check.
+// The self-check's steps, their run and its status.
 #include "list/testrun.h"
 
 #include "core/counters.h"
+#include "core/progress.h"
 #include "core/protocol.h"
 #include "core/statreport.h"
+#include "core/termination.h"
+#include "db/firebird.h"
 #include "list/registers.h"
-#include "list/tdata.h"
 
 namespace kodex::list {
 
-std::vector<tselfcheckstep> selfCheckSteps() {
-    return {
-        [](Tdata& data, tprotocol& protocol, const tselfcheckhooks&) {
-            writeUsageReports(protocol, usageCounters(), registers(), data.today);
-        },
-    };
+namespace {
+
+QString messageOf(const std::exception_ptr& exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const db::Error& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Neznámá chyba");
+    }
 }
 
-void runSelfCheck(Tdata& data, tprotocol& protocol, const tselfcheckhooks& hooks,
-                  const std::vector<tselfcheckstep>& steps) {
-    for (const tselfcheckstep& step : steps) {
-        try {
-            step(data, protocol, hooks);
-        } catch (...) {
-            if (hooks.reportException) hooks.reportException(std::current_exception());
-        }
+// Makes the current progress silent for the life of the run and restores it afterwards.
+class tsilentprogressscope {
+  public:
+    tsilentprogressscope() : previous_(setCurrentProgress(nullptr)) {}
+    ~tsilentprogressscope() { setCurrentProgress(previous_); }
+    tsilentprogressscope(const tsilentprogressscope&) = delete;
+    tsilentprogressscope& operator=(const tsilentprogressscope&) = delete;
+
+  private:
+    tprogress* previous_;
+};
+
+}  // namespace
+
+void tselfcheckrun::beginItems(int count) {
+    if (hooks_.progress == nullptr) return;
+    hooks_.progress->show(count, stepName_);
+    progressShown_ = true;
+}
+
+void tselfcheckrun::advance(int done) {
+    if (progressShown_) hooks_.progress->set(done);
+    if (hooks_.stopRequested) {
+        if (const int signal = hooks_.stopRequested(); signal != 0) throw tselfcheckstop{signal};
     }
+}
+
+void tselfcheckrun::endStep() {
+    if (progressShown_) hooks_.progress->hide();
+    progressShown_ = false;
+}
+
+tselfcheckresult runSelfCheck(const tselfchecksteps& steps, const tselfcheckcontext& context,
+                              const tselfcheckhooks& hooks) {
+    tsilentprogressscope silent;
+    tprotocol& protocol = *context.protocol;
+    tselfcheckrun run(context, hooks);
+    bool findings = false;
+    try {
+        for (const tselfcheckstep& step : steps.steps()) {
+            const qint64 before = protocol.written();
+            run.beginStep(step.name);
+            try {
+                run.advance(0);
+                step.work(run);
+            } catch (const tselfcheckstop&) {
+                run.endStep();
+                throw;
+            } catch (...) {
+                run.endStep();
+                protocol.exception(messageOf(std::current_exception()));
+                findings = true;
+                continue;
+            }
+            run.endStep();
+            if (!step.report && protocol.written() != before) findings = true;
+        }
+    } catch (const tselfcheckstop& stop) {
+        try {
+            writeInterruption(protocol, stop.signal);
+        } catch (const std::exception&) {
+            // The protocol itself failed; the status says enough.
+        }
+        return {tselfcheckstatus::notRun, stop.signal};
+    } catch (const std::exception&) {
+        // Only the protocol's own writes get here: what it says is incomplete.
+        return {tselfcheckstatus::notRun, 0};
+    }
+    return {findings ? tselfcheckstatus::findings : tselfcheckstatus::passed, 0};
+}
+
+void writeInterruption(tprotocol& protocol, int signal) {
+    protocol.line(QStringLiteral("*** PŘERUŠENO SIGNÁLEM %1 ***").arg(signalName(signal)));
+    protocol.separator();
+}
+
+void registerUsageReports(tselfchecksteps& steps) {
+    steps.addReport(QStringLiteral("Statistika využití"), [](tselfcheckrun& run) {
+        const tselfcheckcontext& context = run.context();
+        writeUsageReports(run.protocol(), *context.counters, *context.registers, context.today);
+    });
 }
 
 void writeUsageReports(tprotocol& protocol, tusagecounters& counters, const tregisters& registers,

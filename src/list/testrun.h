@@ -1,49 +1,150 @@
-// The self-check of test mode: the checks of the whole data database that message 1568 runs
-// one after another, each writing its findings to the protocol.
+// The self-check of the data database that test mode and `kodex-cli check` run: an ordered
+// list of named steps, each writing what it finds to the protocol, and the status a batch job
+// acts on.
 //
-// The checks of provision texts, pictures, version comparisons and loading every version
-// belong to the viewer and the history engine and join the list below as those engines offer
-// them; the usage statistics reports are written here. A check that raises is reported like
-// any uncaught exception (counted, written to the protocol) and the run goes on with the next
-// one, so that one broken act cannot keep a batch run from finishing.
+// Every subsystem that has checks of its own registers its steps (viewer/selfcheck.h puts the
+// list of this build together); the program and kodex-cli run the same list and differ only
+// in how they show progress and how a termination request reaches the run. A step that
+// raises is written to the protocol like any uncaught exception (counted) and the next step
+// runs, so that one broken act cannot keep a batch run from finishing; a termination request
+// ends the run between two items of work.
 #pragma once
 
 #include <QString>
-#include <exception>
 #include <functional>
 #include <vector>
 
 namespace kodex {
+class tprogress;
 class tprotocol;
 class tusagecounters;
+namespace db {
+class Transaction;
+}
 }  // namespace kodex
 
 namespace kodex::list {
 
-class Tdata;
 class tregisters;
 
-struct tselfcheckhooks {
-    // Shows what is being checked in the main window's caption.
-    std::function<void(const QString&)> setCaption;
-    // Reports an exception that ended a check.
-    std::function<void(const std::exception_ptr&)> reportException;
+// The outcome of a self-check, which is also the exit status of test mode and of
+// `kodex-cli check`.
+enum class tselfcheckstatus : int {
+    passed = 0,    // the data passed every check
+    findings = 1,  // the checks wrote findings to the protocol
+    notRun = 2,    // the check could not run, or a termination request cut it short
 };
 
-using tselfcheckstep =
-    std::function<void(Tdata& data, tprotocol& protocol, const tselfcheckhooks& hooks)>;
+// What the steps check and where they write. Every member must be set and outlive the run.
+struct tselfcheckcontext {
+    db::Transaction* data = nullptr;
+    const tregisters* registers = nullptr;
+    // The system date at start-up.
+    int today = 0;
+    tprotocol* protocol = nullptr;
+    // The counters of this run: loading a version counts its act, and the usage reports show
+    // them.
+    tusagecounters* counters = nullptr;
+};
 
-// The checks this build has, in their order.
-std::vector<tselfcheckstep> selfCheckSteps();
+// How the run shows itself and learns that it must stop; every member is optional.
+struct tselfcheckhooks {
+    // Shows what is being checked (the main window's caption).
+    std::function<void(const QString&)> setCaption;
+    // Shows each step's progress, with the step's name as its text.
+    tprogress* progress = nullptr;
+    // Asked before every item of work: the number of the signal that asks the run to stop,
+    // 0 to go on.
+    std::function<int()> stopRequested;
+};
 
-// Runs the steps in order; a step that raises is passed to hooks.reportException and the next
-// step runs.
-void runSelfCheck(Tdata& data, tprotocol& protocol, const tselfcheckhooks& hooks,
-                  const std::vector<tselfcheckstep>& steps = selfCheckSteps());
+// Thrown by tselfcheckrun::advance when a stop is requested. It is no std::exception, so a
+// step that reports the failures of single items passes it on.
+struct tselfcheckstop {
+    int signal = 0;
+};
 
-// The last check: the two usage statistics reports, each written with text() (every line
-// ended by a line break) and followed by a separator. The start of counting is today when it
-// was never set, as in test mode.
+// What a step is given.
+class tselfcheckrun {
+  public:
+    tselfcheckrun(const tselfcheckcontext& context, const tselfcheckhooks& hooks)
+        : context_(context), hooks_(hooks) {}
+
+    const tselfcheckcontext& context() const { return context_; }
+    tprotocol& protocol() const { return *context_.protocol; }
+    void setCaption(const QString& caption) const {
+        if (hooks_.setCaption) hooks_.setCaption(caption);
+    }
+    // The step will do count items of work.
+    void beginItems(int count);
+    // Called before each item, done being the number of items finished: moves the progress
+    // and throws tselfcheckstop when a stop has been requested.
+    void advance(int done);
+
+    // For the runner: the step about to run, and its end.
+    void beginStep(const QString& name) { stepName_ = name; }
+    void endStep();
+
+  private:
+    tselfcheckcontext context_;
+    tselfcheckhooks hooks_;
+    QString stepName_;
+    bool progressShown_ = false;
+};
+
+using tselfcheckwork = std::function<void(tselfcheckrun& run)>;
+
+struct tselfcheckstep {
+    // What the step does, as the progress shows it ("Kontrola ustanovení").
+    QString name;
+    // A report (the usage statistics) writes no findings, whatever it writes.
+    bool report = false;
+    tselfcheckwork work;
+};
+
+// The steps of a self-check in the order they run.
+class tselfchecksteps {
+  public:
+    // Appends a step whose protocol lines are findings.
+    void addCheck(const QString& name, tselfcheckwork work) {
+        steps_.push_back({name, false, std::move(work)});
+    }
+    // Appends a step that writes a report: its lines are no findings.
+    void addReport(const QString& name, tselfcheckwork work) {
+        steps_.push_back({name, true, std::move(work)});
+    }
+    const std::vector<tselfcheckstep>& steps() const { return steps_; }
+
+  private:
+    std::vector<tselfcheckstep> steps_;
+};
+
+struct tselfcheckresult {
+    tselfcheckstatus status = tselfcheckstatus::notRun;
+    // The signal that stopped the run; 0 when it ran to its end.
+    int signal = 0;
+};
+
+// Runs the steps in order. The current progress (core/progress.h) is silent meanwhile, so
+// that the work the steps call into shows no progress of its own; hooks.progress shows the
+// steps'. A step that raises is written with protocol.exception() and the run goes on. A stop
+// request ends the run with the line of writeInterruption() and the status notRun. Otherwise
+// the status is findings when a check step (or an exception) wrote anything to the protocol,
+// passed when nothing was written. A protocol that cannot be written ends the run with notRun.
+tselfcheckresult runSelfCheck(const tselfchecksteps& steps, const tselfcheckcontext& context,
+                              const tselfcheckhooks& hooks = {});
+
+// The line that says a run was cut short by signal, and a separator; the closing block of
+// the protocol follows it.
+void writeInterruption(tprotocol& protocol, int signal);
+
+// Registers the report of the usage statistics: the two usage reports of
+// writeUsageReports(), from the counters of the run.
+void registerUsageReports(tselfchecksteps& steps);
+
+// The two usage statistics reports, each written with text() (every line ended by a line
+// break) and followed by a separator. The start of counting is today when it was never set,
+// as in test mode.
 void writeUsageReports(tprotocol& protocol, tusagecounters& counters, const tregisters& registers,
                        int today);
 

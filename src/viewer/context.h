@@ -22,6 +22,8 @@ class tregisters;
 
 namespace kodex::viewer {
 
+class tstatementcache;
+
 struct tviewercontext {
     // The data database's transaction; active while the engine uses it.
     db::Transaction* data = nullptr;
@@ -34,6 +36,9 @@ struct tviewercontext {
     tprotocol* protocol = nullptr;
     // The usage counters to count into; nullptr counts nothing.
     tusagecounters* counters = nullptr;
+    // Prepared statements over data that a job opening many versions keeps; nullptr prepares
+    // every statement anew (viewer/statements.h).
+    tstatementcache* statements = nullptr;
 
     bool testMode() const { return protocol != nullptr; }
     // Counts a usage event when counters are given.

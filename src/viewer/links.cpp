@@ -7,6 +7,7 @@
 #include "db/firebird.h"
 #include "list/registers.h"
 #include "viewer/loader.h"
+#include "viewer/statements.h"
 #include "viewer/storedtext.h"
 
 namespace kodex::viewer {
@@ -89,8 +90,8 @@ tlinktarget resolveLink(const tviewercontext& context, const txzonerec& zone, qi
     tlinktarget target;
     const tprovision* p = provisionOf(zone, provisionIndex);
     if (p == nullptr) return target;
-    db::Statement st(*context.data);
-    st.prepare(kResolveSql);
+    tcontextstatement statement(context, kResolveSql);
+    db::Statement& st = *statement;
     bindLink(st, p->id, linkNo);
     st.execute();
     target.resolved = chooseRow(context, zone, *p, st, exact, true, target);
@@ -99,8 +100,8 @@ tlinktarget resolveLink(const tviewercontext& context, const txzonerec& zone, qi
 
 bool checkSuspectLink(const tviewercontext& context, qint32 provisionId, qint32 linkNo,
                       qint32 date) {
-    db::Statement st(*context.data);
-    st.prepare(kCheckSql);
+    tcontextstatement statement(context, kCheckSql);
+    db::Statement& st = *statement;
     bindLink(st, provisionId, linkNo);
     st.execute();
     if (!st.next()) return false;
@@ -118,8 +119,8 @@ QString linkHint(const tviewercontext& context, const txzonerec& zone, qint32 pr
                  qint32 linkNo, bool exact) {
     const tprovision* p = provisionOf(zone, provisionIndex);
     if (p == nullptr) return {};
-    db::Statement st(*context.data);
-    st.prepare(kHintSql);
+    tcontextstatement statement(context, kHintSql);
+    db::Statement& st = *statement;
     bindLink(st, p->id, linkNo);
     st.execute();
     tlinktarget target;

@@ -15,6 +15,7 @@
 #include "list/registers.h"
 #include "viewer/interpreter.h"
 #include "viewer/links.h"
+#include "viewer/statements.h"
 #include "viewer/toc.h"
 
 namespace kodex::viewer {
@@ -240,11 +241,11 @@ class trowadder {
     tversionfields fields_;
 };
 
-void fillReferred(db::Transaction& tr, const QString& sql, qint32 first, qint32 last,
+void fillReferred(const tviewercontext& context, const QString& sql, qint32 first, qint32 last,
                   tsetofinteger& set) {
     set.clear();
-    db::Statement st(tr);
-    st.prepare(sql);
+    tcontextstatement statement(context, sql);
+    db::Statement& st = *statement;
     st.setInt(QStringLiteral("HZACATEK"), first);
     st.setInt(QStringLiteral("HKONEC"), last);
     st.setInt(QStringLiteral("TAMZPET"), 0);
@@ -444,12 +445,12 @@ void tloader::readVersion(tviewer& viewer, const tloadrequest& request, qint32& 
     zone.versionId = request.idn;
     zone.caption = request.caption;
     zone.multiAct = false;
-    db::Transaction& tr = *context_.data;
-    fillReferred(tr, kReferredSql, request.firstLevel, request.lastLevel, zone.referred);
-    fillReferred(tr, kCaseReferredSql, request.firstLevel, request.lastLevel, zone.caseReferred);
+    fillReferred(context_, kReferredSql, request.firstLevel, request.lastLevel, zone.referred);
+    fillReferred(context_, kCaseReferredSql, request.firstLevel, request.lastLevel,
+                 zone.caseReferred);
 
-    db::Statement st(tr);
-    st.prepare(kVersionSql);
+    tcontextstatement statement(context_, kVersionSql);
+    db::Statement& st = *statement;
     st.setInt(QStringLiteral("HZACATEK"), request.firstLevel);
     st.setInt(QStringLiteral("HKONEC"), request.lastLevel);
     st.execute();

@@ -1,11 +1,15 @@
-// The self-check of test mode.
+// The viewer's steps of the self-check.
 #include "viewer/selfcheck.h"
+
+#include <memory>
 
 #include "core/helpers.h"
 #include "core/protocol.h"
 #include "db/firebird.h"
 #include "list/registers.h"
+#include "viewer/checker.h"
 #include "viewer/loader.h"
+#include "viewer/statements.h"
 
 namespace kodex::viewer {
 
@@ -13,30 +17,51 @@ namespace {
 
 QString messageOf(const std::exception& e) {
     if (const auto* dbError = dynamic_cast<const db::Error*>(&e)) return dbError->message();
-    return QString::fromLocal8Bit(e.what());
+    return QString::fromUtf8(e.what());
 }
 
-}  // namespace
+tviewercontext viewerContext(const list::tselfcheckcontext& context) {
+    tviewercontext viewer;
+    viewer.data = context.data;
+    viewer.registers = context.registers;
+    viewer.today = context.today;
+    viewer.workingDate = context.today;
+    viewer.protocol = context.protocol;
+    viewer.counters = context.counters;
+    return viewer;
+}
 
-tselfcheck::tselfcheck(const tviewercontext& context, std::function<void(const QString&)> caption)
-    : context_(context),
-      caption_(std::move(caption)),
-      log_(*context.protocol),
-      checker_(log_, databasePictureProbe(*context.data)) {}
+// The checker of the provisions, which the report of shared pictures reads afterwards.
+struct tprovisioncheck {
+    explicit tprovisioncheck(const list::tselfcheckcontext& context)
+        : log(*context.protocol), checker(log, databasePictureProbe(*context.data)) {}
+    tprotocolchecklog log;
+    tprovisionchecker checker;
+};
 
-void tselfcheck::checkProvisions() {
-    tprotocol& protocol = *context_.protocol;
-    const list::tregisters& regs = *context_.registers;
-    db::Statement st(*context_.data);
+int provisionCount(db::Transaction& data) {
+    db::Statement st(data);
+    st.execute(QStringLiteral("select count(*) from USTANOVENI"));
+    return st.next() ? static_cast<int>(st.getInt(0)) : 0;
+}
+
+void checkProvisions(list::tselfcheckrun& run, tprovisioncheck& check) {
+    tprotocol& protocol = run.protocol();
+    const list::tregisters& regs = *run.context().registers;
+    db::Transaction& data = *run.context().data;
+    run.beginItems(provisionCount(data));
+    db::Statement st(data);
     st.execute(QStringLiteral(
         "select ID, KODEX, NAZEV, CESTA, DRUHTEXTU, TEXT, FORMAT from USTANOVENI order by ID"));
+    int done = 0;
     while (st.next()) {
+        run.advance(done++);
         const auto id = static_cast<qint32>(st.getInt(0));
         const auto act = static_cast<qint32>(st.getInt(1));
         const QString name = st.getString(2);
         const QString path = st.getString(3);
         const QString kind = st.getString(4);
-        if (caption_) caption_(path);
+        run.setCaption(path);
         // One pass over the placeholders: names and paths are the publisher's text and may
         // themselves hold "%1".
         const QString header =
@@ -47,26 +72,30 @@ void tselfcheck::checkProvisions() {
             protocol.line(QStringLiteral("Chyba: Chybí název ustanovení"));
             protocol.separator();
         }
-        checker_.check(header, id, st.getBlob(5), st.getBlob(6));
+        check.checker.check(header, id, st.getBlob(5), st.getBlob(6));
     }
 }
 
-void tselfcheck::reportSharedPictures() { checker_.reportSharedImages(); }
-
-void tselfcheck::compareVersions() {
-    // The comparison of consecutive versions arrives with the version comparison engine.
-}
-
-void tselfcheck::openVersions(tviewerhost& host) {
-    tprotocol& protocol = *context_.protocol;
-    const list::tregisters& regs = *context_.registers;
-    tloader loader(context_, host);
-    for (qint32 i = 0; i < regs.versions.count(); ++i) {
+void openVersions(list::tselfcheckrun& run) {
+    tprotocol& protocol = run.protocol();
+    const list::tregisters& regs = *run.context().registers;
+    // The engine's own tab host: a freed viewer is gone at once, and no window lays out a
+    // document that nobody looks at. Every version runs the same few statements.
+    tviewertabs tabs;
+    tstatementcache statements(*run.context().data);
+    tviewercontext context = viewerContext(run.context());
+    context.statements = &statements;
+    tloader loader(context, tabs);
+    const qint32 count = regs.versions.count();
+    run.beginItems(count);
+    for (qint32 i = 0; i < count; ++i) {
+        run.advance(i);
         const list::tversion& version = regs.versions.at(i);
         if (version.firstLevel <= 0 || version.lastLevel <= 0) continue;
         const list::tregulation& act = regs.acts.at(version.act);
-        const QString idn = QString::number(version.changeEvent);
         const QString actLabel = regs.acts.actLabel(act.id, true);
+        run.setCaption(QStringLiteral("(%1/%2)   %3").arg(i).arg(count - 1).arg(actLabel));
+        const QString idn = QString::number(version.changeEvent);
         const QString amendingLabel = regs.acts.actLabel(version.causingAct, false);
         try {
             tviewer* viewer =
@@ -81,7 +110,7 @@ void tselfcheck::openVersions(tviewerhost& host) {
                 protocol.line(amendingLabel);
                 protocol.separator();
             } else {
-                host.freeTab(viewer);
+                tabs.freeTab(viewer);
             }
         } catch (const std::exception& e) {
             protocol.text(QStringLiteral("IDN      : "));
@@ -97,16 +126,32 @@ void tselfcheck::openVersions(tviewerhost& host) {
     }
 }
 
-void tselfcheck::statistics() {
-    // The two texts of the usage statistics arrive with the statistics dialog.
+}  // namespace
+
+void registerProvisionChecks(list::tselfchecksteps& steps) {
+    auto check = std::make_shared<std::unique_ptr<tprovisioncheck>>();
+    steps.addCheck(QStringLiteral("Kontrola ustanovení"), [check](list::tselfcheckrun& run) {
+        *check = std::make_unique<tprovisioncheck>(run.context());
+        checkProvisions(run, **check);
+    });
+    steps.addCheck(QStringLiteral("Obrázky použité vícekrát"), [check](list::tselfcheckrun&) {
+        // The uses were collected by the check of the provisions, even when it ended early.
+        if (!*check) return;
+        (*check)->checker.reportSharedImages();
+        check->reset();
+    });
 }
 
-void tselfcheck::run(tviewerhost& host) {
-    checkProvisions();
-    reportSharedPictures();
-    compareVersions();
-    openVersions(host);
-    statistics();
+void registerVersionOpening(list::tselfchecksteps& steps) {
+    steps.addCheck(QStringLiteral("Otevření všech znění"), openVersions);
+}
+
+list::tselfchecksteps selfCheckSteps() {
+    list::tselfchecksteps steps;
+    registerProvisionChecks(steps);
+    registerVersionOpening(steps);
+    list::registerUsageReports(steps);
+    return steps;
 }
 
 }  // namespace kodex::viewer

@@ -1,53 +1,31 @@
-// The self-check of test mode: a batch run over the whole data database that writes every
-// finding to the protocol. The steps run in their fixed order: every provision checked, the
-// pictures used more than once, the comparison of consecutive versions, every version opened,
-// and the texts of the usage statistics.
+// The viewer's steps of the self-check, and the self-check of this build.
 //
-// Each step is a function of its own so that the program and kodex-cli run the same code; the
-// comparison and the statistics texts belong to subsystems that come later, and their steps
-// are places that do nothing yet.
+// The viewer checks every provision of the data database (the missing name, then its stored
+// text and format stream, which collects the pictures each one uses), reports the pictures
+// used by more than one provision, and opens every version the way an act tab does, without
+// a window: loading alone decides whether a version opens, and in the self-check loading
+// also tries every link. Each version's document is freed as soon as it is loaded, so memory
+// stays flat however many versions there are.
 #pragma once
 
-#include <QString>
-#include <functional>
-
-#include "viewer/checker.h"
-#include "viewer/context.h"
+#include "list/testrun.h"
 
 namespace kodex::viewer {
 
-class tviewerhost;
+// Registers "Kontrola ustanovení" and "Obrázky použité vícekrát": every provision in
+// identifier order with its header, the rule of the missing name (every kind but "O" needs
+// one) and the check of its stored text and format stream; then the pictures the first step
+// found used by more than one provision. The caption shows the path of each provision.
+void registerProvisionChecks(list::tselfchecksteps& steps);
 
-class tselfcheck {
-  public:
-    // context.protocol, context.data and context.registers must be set and outlive the check.
-    // caption, when given, receives what the main window's caption shows while a step works.
-    explicit tselfcheck(const tviewercontext& context,
-                        std::function<void(const QString&)> caption = {});
+// Registers "Otevření všech znění": every version whose first and last level are positive is
+// loaded and freed at once; a version that yields nothing is written as "Nemohu otevřít
+// předpis", a failure with its message. The caption shows "(index/count)   act".
+void registerVersionOpening(list::tselfchecksteps& steps);
 
-    // Step 1: every provision of the database, in identifier order: its header, the rule of
-    // the missing label (every kind but "O" needs a name) and the check of its stored text and
-    // format stream, which also loads every picture it uses.
-    void checkProvisions();
-    // Step 2: the pictures that step 1 found used by more than one provision.
-    void reportSharedPictures();
-    // Step 3: the comparison of consecutive versions; comes with the version comparison.
-    void compareVersions();
-    // Step 4: every version with levels is opened in a tab of host that is freed at once;
-    // versions that cannot be opened and failures are written to the protocol (every link of
-    // every version is tried on the way, as loading does in test mode).
-    void openVersions(tviewerhost& host);
-    // Step 5: the texts of the usage statistics; come with the statistics dialog.
-    void statistics();
-
-    // Runs every step in order, opening versions in host.
-    void run(tviewerhost& host);
-
-  private:
-    tviewercontext context_;
-    std::function<void(const QString&)> caption_;
-    tprotocolchecklog log_;
-    tprovisionchecker checker_;
-};
+// The self-check that test mode and `kodex-cli check` run: the provisions and the shared
+// pictures, every version opened, and the usage reports. A subsystem that brings checks of its
+// own registers them here, at their place in this order.
+list::tselfchecksteps selfCheckSteps();
 
 }  // namespace kodex::viewer

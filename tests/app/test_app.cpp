@@ -138,7 +138,7 @@ TEST_F(ProgramTest, TestModeChecksTheDataWritesItsProtocolAndEnds) {
 TEST_F(ProgramTest, ATestRunWithoutDataWritesTheErrorInsteadOfABoxAndEnds) {
     QProcess* run = launch({QStringLiteral("/testmode"), QStringLiteral("-d=") + dataFolder});
     ASSERT_TRUE(run->waitForFinished(60000));
-    EXPECT_EQ(run->exitCode(), 0);
+    EXPECT_EQ(run->exitCode(), 2);  // nothing could be checked
     const QString text = protocol();
     EXPECT_TRUE(text.contains(
         QStringLiteral("Databáze předpisů %1/PREDPISY.FDB neexistuje.\n").arg(dataFolder) +
@@ -164,7 +164,7 @@ TEST_F(ProgramTest, ShutdownPowersOffThroughTheConfiguredCommandOnlyAfterATestRu
         QFile::remove(marker);
         QProcess* run = launch(c.switches + QStringList{QStringLiteral("-d=") + dataFolder});
         ASSERT_TRUE(run->waitForFinished(60000));
-        EXPECT_EQ(run->exitCode(), 0);
+        EXPECT_EQ(run->exitCode(), 2);  // an empty data folder: nothing could be checked
         EXPECT_EQ(QFileInfo::exists(marker), c.poweredOff) << c.switches.join(' ').toStdString();
     }
 }

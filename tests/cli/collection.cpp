@@ -17,7 +17,8 @@ std::vector<Provision> text(const QString& body) {
     p.hierarchy = 4;
     p.kind = u'T';
     p.name = QStringLiteral("§ 1");
-    p.text = body.toUtf8();
+    // Every stored provision text ends with CR LF, as the publisher writes it.
+    p.text = (body + QStringLiteral("\r\n")).toUtf8();
     return {p};
 }
 

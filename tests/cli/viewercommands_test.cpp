@@ -154,19 +154,24 @@ TEST_F(ViewerCommandsTest, TocListsTheRowsAtTheDetailLevel) {
 }
 
 TEST_F(ViewerCommandsTest, CheckWritesTheProtocolOfTestMode) {
+    // The collection has findings of every kind: the status says so.
     const tresult r = run({"check"});
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_EQ(r.code, 1) << r.err.toStdString();
     const QString separator = QString(80, QLatin1Char('-')) + QLatin1Char('\n');
     EXPECT_TRUE(r.out.startsWith(separator + QStringLiteral("*** START: 31.12.2020 ")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("Chyba: Chybí název ustanovení\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("Obrázek ID=7 je použit vícekrát\n")));
     EXPECT_EQ(r.out.count(QStringLiteral("Odkaz se nepodařilo vybavit")), 6);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\nVyužití funkcí v programu Kodex\n")));
+    EXPECT_TRUE(r.out.contains(separator + QStringLiteral("Nejčastěji navštívené předpisy\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("\n*** STOP: 31.12.2020 8:00:00 ***\n")));
+    // The progress of the steps goes to the error stream.
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Otevření všech znění ... 0 %\n")));
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("*** POČET EXCEPTIONS: 0 ***\n") + separator));
 
     const QString path = env_->path(QStringLiteral("_protokol.txt"));
     const tresult toFile = run({"check", "--output=" + path});
-    ASSERT_EQ(toFile.code, 0) << toFile.err.toStdString();
+    ASSERT_EQ(toFile.code, 1) << toFile.err.toStdString();
     EXPECT_TRUE(toFile.out.isEmpty());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

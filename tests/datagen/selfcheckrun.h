@@ -13,13 +13,13 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/counters.h"
 #include "core/interaction.h"
 #include "core/protocol.h"
 #include "core/startup.h"
 #include "list/registers.h"
 #include "list/tdata.h"
-#include "viewer/context.h"
-#include "viewer/loader.h"
+#include "list/testrun.h"
 #include "viewer/selfcheck.h"
 
 namespace kodex::datagen {
@@ -56,14 +56,14 @@ inline QString runSelfCheck(const QString& dataFolder, const QString& protocolPa
             ADD_FAILURE() << "the data module cannot open " << dataFolder.toStdString();
             return {};
         }
-        viewer::tviewercontext context;
+        tusagecounters counters;
+        list::tselfcheckcontext context;
         context.data = &data->tadata;
         context.registers = &list::registers();
         context.today = data->today;
-        context.workingDate = data->today;
         context.protocol = &protocol;
-        viewer::tviewertabs tabs;
-        viewer::tselfcheck(context).run(tabs);
+        context.counters = &counters;
+        list::runSelfCheck(viewer::selfCheckSteps(), context);
         protocol.close(QDateTime::currentDateTime());
     }
     QFile file(protocolPath);

@@ -32,6 +32,14 @@ bool tkodexapplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+bool windowsCanBeRaised() {
+    // Qt offers no capability to ask for; these platforms keep the default of QPlatformWindow,
+    // which warns on every raise.
+    const QString platform = QGuiApplication::platformName();
+    return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal") &&
+           platform != QStringLiteral("minimalegl");
+}
+
 QString exceptionMessage(const std::exception_ptr& exception) {
     try {
         std::rethrow_exception(exception);

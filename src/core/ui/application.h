@@ -27,6 +27,10 @@ class tkodexapplication : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// False on the platforms that cannot stack or activate windows (offscreen, minimal), where
+// raise() only prints a warning; callers raise and activate windows only when true.
+bool windowsCanBeRaised();
+
 // The message of an exception as the user sees it (a database error's own message).
 QString exceptionMessage(const std::exception_ptr& exception);
 

@@ -8,11 +8,22 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/ui/application.h"
+
 namespace kodex::ui {
 
-Tfprogress::Tfprogress(QWidget* anchor)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      anchor_(anchor) {
+namespace {
+
+// A tool window is raised by Qt whenever it is shown, which platforms without a window stack
+// answer with a warning each time; there the window is an ordinary one.
+Qt::WindowFlags progressWindowFlags() {
+    return (windowsCanBeRaised() ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint |
+           Qt::WindowStaysOnTopHint;
+}
+
+}  // namespace
+
+Tfprogress::Tfprogress(QWidget* anchor) : QWidget(nullptr, progressWindowFlags()), anchor_(anchor) {
     setObjectName(QStringLiteral("Tfprogress"));
     setFixedSize(440, 64);
     auto* outer = new QVBoxLayout(this);
@@ -51,7 +62,7 @@ void Tfprogress::show(int maximum, const QString& text) {
     bar_->setRange(0, maximum);
     bar_->setValue(0);
     QWidget::show();
-    raise();
+    if (windowsCanBeRaised()) raise();
     showBar();
 }
 

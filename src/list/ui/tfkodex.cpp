@@ -22,7 +22,6 @@
 #include "core/counters.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
-#include "core/protocol.h"
 #include "core/ui/application.h"
 #include "core/ui/help.h"
 #include "core/ui/icons.h"
@@ -34,7 +33,6 @@
 #include "list/areas.h"
 #include "list/findact.h"
 #include "list/registers.h"
-#include "list/testrun.h"
 #include "list/ui/acttab.h"
 #include "list/ui/dialogs/areapanel.h"
 #include "list/ui/dialogs/tffilter.h"
@@ -324,14 +322,7 @@ void Tfkodex::firstShown() {
     if (startup_.testMode) {
         // Without the data there is nothing to check; the run still ends, so that a batch job
         // waiting for it sees the protocol with the start-up error.
-        if (ready && protocol_ != nullptr) {
-            tselfcheckhooks hooks;
-            hooks.setCaption = [this](const QString& caption) { setWindowTitle(caption); };
-            hooks.reportException = [](const std::exception_ptr& e) {
-                kodex::ui::reportUncaughtException(e);
-            };
-            runSelfCheck(*data_, *protocol_, hooks, selfCheckSteps_);
-        }
+        if (ready) Q_EMIT selfCheckRequested();
         close();
         return;
     }
@@ -342,6 +333,7 @@ void Tfkodex::comeToFront() {
     if (!isVisible()) return;
     if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
+    if (!kodex::ui::windowsCanBeRaised()) return;
     raise();
     activateWindow();
     if (QWindow* handle = windowHandle()) handle->requestActivate();

@@ -14,16 +14,11 @@
 #include "list/commands.h"
 #include "list/filter.h"
 #include "list/tdata.h"
-#include "list/testrun.h"
 #include "list/ui/kodexmenus.h"
 
 class QComboBox;
 class QLabel;
 class QTabWidget;
-
-namespace kodex {
-class tprotocol;
-}
 
 namespace kodex::list::ui {
 
@@ -54,13 +49,6 @@ class Tfkodex : public QMainWindow {
     void setDataFinding(tdataaction finding, bool value);
     void fillZoomBox(int zoom);
     void filterApplied(const tapplyresult& result);
-
-    // Test mode: the protocol the self-check writes to.
-    void setTestProtocol(tprotocol* protocol) { protocol_ = protocol; }
-    // Test mode: the checks message 1568 runs, in order (list::selfCheckSteps() until set).
-    void setSelfCheckSteps(std::vector<tselfcheckstep> steps) {
-        selfCheckSteps_ = std::move(steps);
-    }
 
     // Adds an act tab after the others and makes it active; returns its index.
     int addActTab(QWidget* page, const QString& title);
@@ -101,6 +89,9 @@ class Tfkodex : public QMainWindow {
     void workingDateClicked();
     // After start-up, outside test mode, when the option "Intro" asks for it.
     void introductionRequested();
+    // Message 1568 in test mode with the data module ready: the self-check runs in the
+    // connected slot, and the window closes itself when it returns.
+    void selfCheckRequested();
     // 1573 to 1576: show again the modeless window an act tab was opened from.
     void reopenRequested(int message);
     // A new zoom was chosen: act tabs lay out again.
@@ -135,8 +126,6 @@ class Tfkodex : public QMainWindow {
 
     tstartup startup_;
     Tdata* data_ = nullptr;
-    tprotocol* protocol_ = nullptr;
-    std::vector<tselfcheckstep> selfCheckSteps_ = selfCheckSteps();
     tkodexactions* actions_;
     tkodexmenus menus_;
     QTabWidget* tabs_;
