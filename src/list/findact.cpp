@@ -41,7 +41,7 @@ std::optional<qint32> optionalInteger(const db::Statement& st, int column) {
     return static_cast<qint32>(st.getInt(column));
 }
 
-// Step 3: the shown list, in its order.
+// The acts of the shown list that match, in the list's order.
 void walkShown(const Tdata& data, tfindstate& state) {
     if (!data.list) return;
     for (int i = 0; i < data.list->rowCount(); ++i) {
@@ -50,7 +50,7 @@ void walkShown(const Tdata& data, tfindstate& state) {
     }
 }
 
-// Step 4: every row of SEZNAM, whatever the filter shows.
+// The acts of every row of SEZNAM that match, whatever the filter shows.
 void walkAll(Tdata& data, tfindstate& state) {
     if (data.list) {
         for (const tlistrow& row : data.list->seznam()) {
@@ -235,7 +235,7 @@ void goToAct(Tdata& data, tlistview& view, const QString& title, qint32 number, 
              qint32 year, bool restrict) {
     tfindstate& state = findState();
     tinteraction& user = currentInteraction();
-    // Step 1.
+    // A new search: the title's words with all their forms, the number, year and periodical.
     state.end();
     if (!data.tadata.isActive()) data.tadata.start();
     for (const auto& [start, word] : wordsOf(upperCp1250(title))) {
@@ -245,17 +245,17 @@ void goToAct(Tdata& data, tlistview& view, const QString& title, qint32 number, 
     state.number = number;
     state.year = year;
     state.periodical = periodical;
-    // Step 2.
+    // Nothing asked for: the list stays as it is.
     if (!state.active()) {
         view.statusChanged();
         return;
     }
-    // Step 3.
+    // First the shown list.
     const int rememberedRow = view.currentRow();
     view.setPainting(false);
     bool rowsReread = false;
     walkShown(data, state);
-    // Step 4.
+    // Then the acts the filter hides, shown only when the user wants them.
     if (state.found.isEmpty()) {
         walkAll(data, state);
         if (!state.found.isEmpty()) {
@@ -274,7 +274,7 @@ void goToAct(Tdata& data, tlistview& view, const QString& title, qint32 number, 
                 state.found.clear();
             }
         } else if (state.words.empty() && number != 0 && year != 0) {
-            // Step 5: an amending act without text of its own.
+            // An amending act without text of its own: the acts it amends.
             collectAmended(state, number, year);
             if (state.found.isEmpty()) {
                 user.information(kNothingFound);
@@ -296,10 +296,9 @@ void goToAct(Tdata& data, tlistview& view, const QString& title, qint32 number, 
                 state.found.clear();
             }
         } else if (state.words.empty() || number != 0 || year != 0) {
-            // Step 6.
             user.information(kNothingFound);
         } else {
-            // Step 6: the title words were the only condition; the first may be a citation.
+            // The title words were the only condition; the first may be a citation.
             qint32 citedNumber = 0;
             qint32 citedYear = 0;
             if (readCitation(state.words.front().word, citedNumber, citedYear)) {
@@ -313,7 +312,7 @@ void goToAct(Tdata& data, tlistview& view, const QString& title, qint32 number, 
             }
         }
     }
-    // Step 7.
+    // Restrict the list to what was found when asked to, and go to the first match.
     int target = rememberedRow;
     if (!state.found.isEmpty()) {
         if (restrict) {
@@ -323,7 +322,6 @@ void goToAct(Tdata& data, tlistview& view, const QString& title, qint32 number, 
         }
         target = firstMatchingRow(data);
     }
-    // Step 8.
     view.setPainting(true);
     if (rowsReread) {
         view.rowsChanged();

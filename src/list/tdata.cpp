@@ -74,7 +74,7 @@ Tdata::~Tdata() {
 
 bool Tdata::create() {
     today = kodex::today();
-    // Steps 1 and 2: where the databases are.
+    // Where the databases are: a server from the switch or server.ini, else local files.
     connection = readConnectionValues(
         [&] {
             QString server;
@@ -84,7 +84,7 @@ bool Tdata::create() {
         startup_.programFolder);
     locations = databaseLocations(connection.server, startup_.dataFolder,
                                   startup_.documentsFolder, startup_.tempFolder);
-    // Step 3: an updater left over from a program update.
+    // An updater left over from a program update.
     if (locations.server.isEmpty()) {
         const QString updater = startup_.workFolder + QStringLiteral("kodexakt.exe");
         if (QFileInfo::exists(updater)) {
@@ -93,12 +93,12 @@ bool Tdata::create() {
             QDir().rmdir(startup_.workFolder);
         }
     }
-    // Step 4.
+    // This run's temporary database is named after the process.
     locations.temporary = temporaryDatabaseName(startup_.tempFolder, ::getpid());
 
     bool profileStarted = false;
     try {
-        // Step 5: the data database.
+        // The data database.
         try {
             if (locations.local && !QFileInfo::exists(locations.data))
                 throw db::Error(QStringLiteral("Databáze předpisů %1 neexistuje.")
@@ -108,41 +108,37 @@ bool Tdata::create() {
             dataMissing_ = true;
             throw;
         }
-        // Step 6.
         tadata.start();
-        // Step 7: a fresh temporary database; those of crashed runs go first.
+        // A fresh temporary database; those of crashed runs go first.
         createTemporaryDatabase(dtemp, startup_.tempFolder, ::getpid(),
                                 connection.temporaryCredentials);
-        // Step 8.
+        // The splash window's bar counts the acts the registers will read.
         {
             db::Statement st(tadata);
             st.execute(QStringLiteral("select count(*) as POCET from KODEXY"));
             hooks_->splashMaximum(200 + (st.next() ? static_cast<int>(st.getInt(0)) : 0));
         }
-        // Step 9.
+        // The release the data come from, shown on the splash window.
         release = readRelease(tadata);
         if (release.present)
             hooks_->splashReleaseText(QStringLiteral("Předpisy k %1 (do částky %2/%3 Sb.)")
                                           .arg(shortDate(release.date), release.issueNumber,
                                                release.issueYear));
-        // Step 10.
         openProfile();
-        // Steps 11 to 27 under one guard; step 24 runs whatever happens in 12 to 23.
+        // The rest under one guard: the options and counters are read whatever happens in the
+        // profile and list work below.
         tatemp.start();
         taprofile.start();
         profileStarted = true;
         std::exception_ptr failure;
         try {
-            // Step 12.
             upgradeProfileSchema(dprofile, taprofile);
-            // Step 13.
             createTemporaryTables(tatemp);
             tatemp.commitRetaining();
-            // Step 14.
             uid = identifyUser(taprofile, startup_.userName);
             // A new user's row must survive a rollback of later profile work.
             taprofile.commitRetaining();
-            // Step 15: marked acts first, then the registers and SEZNAM.
+            // Marked acts first, then the registers and SEZNAM.
             tregisters& regs = registers();
             const QString damaged = loadMarked(taprofile, uid, regs.marked);
             if (!damaged.isEmpty())
@@ -151,12 +147,10 @@ bool Tdata::create() {
                                    "bez označených předpisů.")
                         .arg(damaged));
             regs.build(tadata, tatemp, [this](int) { hooks_->splashStep(); });
-            // Step 16.
             createTemporaryIndexes(tatemp);
             tatemp.commitRetaining();
-            // Step 17.
             setSpecialDates(readSpecialDates(tadata));
-            // Step 18.
+            // Word search needs the word index.
             {
                 db::Statement st(tadata);
                 st.execute(QStringLiteral("select ID from VYSKYTY"));
@@ -164,7 +158,7 @@ bool Tdata::create() {
                 st.close();
                 hooks_->setActionEnabled(tdataaction::wordSearch, any);
             }
-            // Step 19.
+            // The editorial set of the act information, when the data have it.
             {
                 db::Statement st(tadata);
                 st.prepare(QStringLiteral("select ID from SADY where NAZEV=:NAZEV"));
@@ -174,28 +168,24 @@ bool Tdata::create() {
                 st.close();
                 hooks_->setActionEnabled(tdataaction::editorialLook, any);
             }
-            // Step 20.
+            // The periodicals and the two filters built on them.
             periodicals.clear();
             for (const tperiodical& p : readPeriodicals(tadata))
                 periodicals.emplace_back(p.name, p.code);
             defaultFilterRec = defaultFilter(periodicals);
             showAllFilterRec = showAllFilter(periodicals);
-            // Step 21.
+            // The user's stored filter, whose date is the working date of the run.
             currentFilter = loadFilter(taprofile, uid, QString(), defaultFilterRec, today);
             startIfIdle(taprofile);
-            // Step 22.
             areaName = readAreaName();
-            // Step 23.
             hooks_->setActionEnabled(tdataaction::bulletin,
                                      QFileInfo::exists(startup_.bulletinFile));
             hooks_->setActionEnabled(tdataaction::latestChanges, release.categoryNumber != 4);
         } catch (...) {
             failure = std::current_exception();
         }
-        // Step 24.
         readOptionsAndCounters();
         if (failure) std::rethrow_exception(failure);
-        // Step 25.
         try {
             taprofile.commit();
         } catch (...) {
@@ -208,11 +198,10 @@ bool Tdata::create() {
             rollbackQuietly(tatemp);
             throw;
         }
-        // Step 26.
         hooks_->reloadNotes(*this);
         hooks_->reloadBookmarks(*this);
         hooks_->splashFull();
-        // Step 27.
+        // The zoom box, the list in the stored order, and the filter applied to it.
         hooks_->fillZoomBox(options().zoom);
         list = std::make_unique<tactlist>(talist, registers());
         setOrder(options().order);

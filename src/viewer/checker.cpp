@@ -44,7 +44,7 @@ void tprovisionchecker::violation(const QString& description, const QString& mes
 void tprovisionchecker::check(const QString& description, qint32 provisionId, QByteArrayView text,
                               QByteArrayView format) {
     try {
-        // 1. The bytes of the text and its escapes (positions are 1-based as the staff count).
+        // The bytes of the text and its escapes (positions are 1-based as the staff count).
         const qsizetype size = text.size();
         for (qsizetype i = 1; i <= size; ++i) {
             const unsigned char byte = static_cast<unsigned char>(text[i - 1]);
@@ -63,16 +63,16 @@ void tprovisionchecker::check(const QString& description, qint32 provisionId, QB
             }
         }
 
-        // 2. The closing paragraph break.
+        // The closing paragraph break.
         if (size < 2 || text[size - 2] != '\r' || text[size - 1] != '\n') {
             violation(description, QStringLiteral("Chybí CR+LF na konci ustanovení"));
         }
 
-        // 3. Positions are checked against the decoded text.
+        // Positions are checked against the decoded text.
         const QString decoded = decodeStoredText(text);
         const qsizetype length = decoded.size();
 
-        // 4. The format stream.
+        // The format stream.
         tformatreader reader(format, tformatrules::lenient);
         int previous = -1;
         int cellsInRow = 0;
