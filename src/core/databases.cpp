@@ -27,19 +27,17 @@ QString withSeparator(const QString& folder) {
     return folder + QLatin1Char('/');
 }
 
-void run(db::Transaction& tr, const char* sql) {
-    db::executeImmediate(tr, QString::fromUtf8(sql));
-}
+void run(db::Transaction& tr, const char* sql) { db::executeImmediate(tr, QString::fromUtf8(sql)); }
 
 }  // namespace
 
 db::Credentials defaultCredentials() {
-    return {systemValue(QStringLiteral("DatabaseUser"), QStringLiteral("SYSDBA")).toString(),
-            systemValue(QStringLiteral("DatabasePassword"), QStringLiteral("quillbark")).toString()};
+    return {
+        systemValue(QStringLiteral("DatabaseUser"), QStringLiteral("SYSDBA")).toString(),
+        systemValue(QStringLiteral("DatabasePassword"), QStringLiteral("quillbark")).toString()};
 }
 
-tconnectionvalues readConnectionValues(const QString& serverSwitch,
-                                       const QString& programFolder) {
+tconnectionvalues readConnectionValues(const QString& serverSwitch, const QString& programFolder) {
     tconnectionvalues values;
     values.credentials = defaultCredentials();
     values.temporaryCredentials = values.credentials;
@@ -281,9 +279,9 @@ bool upgradeProfileSchema(db::Database& profile, db::Transaction& tr) {
     QStringList tables;
     {
         db::Statement st(tr);
-        st.execute(QStringLiteral(
-            "select distinct RDB$RELATION_NAME from RDB$RELATION_FIELDS where not "
-            "RDB$RELATION_NAME starting with 'RDB$' order by RDB$RELATION_NAME"));
+        st.execute(
+            QStringLiteral("select distinct RDB$RELATION_NAME from RDB$RELATION_FIELDS where not "
+                           "RDB$RELATION_NAME starting with 'RDB$' order by RDB$RELATION_NAME"));
         while (st.next()) tables << st.getString(0).trimmed();
     }
     Q_UNUSED(profile);
@@ -351,8 +349,7 @@ void createTemporaryIndexes(db::Transaction& tr) {
     for (const tlistindex& index : listIndexes()) {
         db::executeImmediate(tr, QStringLiteral("create %1 index %2 on SEZNAM (%3)")
                                      .arg(QLatin1String(index.descending ? "desc" : "asc"),
-                                          QLatin1String(index.name),
-                                          QLatin1String(index.columns)));
+                                          QLatin1String(index.name), QLatin1String(index.columns)));
     }
     run(tr, "create asc index HIDN on HZMENY (IDN)");
     run(tr, "create asc index HLEVELL on HHLADINY (LEVELL)");
@@ -376,8 +373,8 @@ int identifyUser(db::Transaction& profileTr, const QString& userName) {
     st.execute();
     if (st.next()) return static_cast<int>(st.getInt(0));
     db::Statement ins(profileTr);
-    ins.prepare(QStringLiteral(
-        "insert into USERS (UID, USERNAME) values (GEN_ID(GEN_UID,1), :USERNAME)"));
+    ins.prepare(
+        QStringLiteral("insert into USERS (UID, USERNAME) values (GEN_ID(GEN_UID,1), :USERNAME)"));
     ins.setString(QStringLiteral("USERNAME"), userName);
     ins.execute();
     st.execute();

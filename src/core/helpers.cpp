@@ -6,7 +6,24 @@
 #include <cstdio>
 #include <limits>
 
+#include "db/firebird.h"
+
 namespace kodex {
+
+QString exceptionMessage(const std::exception_ptr& exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& e) {
+        return exceptionMessage(e);
+    } catch (...) {
+        return QStringLiteral("Neznámá chyba");
+    }
+}
+
+QString exceptionMessage(const std::exception& exception) {
+    if (const auto* dbError = dynamic_cast<const db::Error*>(&exception)) return dbError->message();
+    return QString::fromUtf8(exception.what());
+}
 namespace {
 
 const QDate& dayZero() {

@@ -14,10 +14,18 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <exception>
 
 namespace kodex {
 
 // ---- Dates and the clock ----
+
+// ---- Failures ----
+
+// The message of an exception as the user sees it: a database error's own message, a standard
+// exception's text, "Neznámá chyba" for anything else.
+QString exceptionMessage(const std::exception_ptr& exception);
+QString exceptionMessage(const std::exception& exception);
 
 // 1 January 2100: effective dates on or after it are symbolic ("until further notice").
 constexpr int kOpenEndDate = 73051;

@@ -44,7 +44,8 @@ void writeIfDifferent(const QString& path, const QByteArray& content) {
     existing.close();
     const QString temp = path + QStringLiteral(".%1").arg(::getpid());
     QFile out(temp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(content) != content.size())
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(content) != content.size())
         throw Error(QStringLiteral("Nelze zapsat soubor %1").arg(temp));
     out.close();
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
@@ -98,7 +99,8 @@ void prepareClientEnvironment() {
     QDir().mkpath(root + QStringLiteral("/intl"));
     copyIfDifferent(lib + QStringLiteral("/intl/libfbintl.so"),
                     root + QStringLiteral("/intl/libfbintl.so"));
-    linkIfMissing(lib + QStringLiteral("/intl/fbintl.conf"), root + QStringLiteral("/intl/fbintl.conf"));
+    linkIfMissing(lib + QStringLiteral("/intl/fbintl.conf"),
+                  root + QStringLiteral("/intl/fbintl.conf"));
     for (const char* name : {"plugins", "firebird.msg", "plugins.conf", "lib"})
         linkIfMissing(lib + QLatin1Char('/') + QLatin1String(name),
                       root + QLatin1Char('/') + QLatin1String(name));

@@ -29,13 +29,13 @@ QString embeddedBaseFolder();
 // points to server mode when a process of another user holds one. A folder where the lock file
 // cannot be created or opened (read-only media) is used without the lock.
 class DatabaseUserLock {
-public:
+  public:
     explicit DatabaseUserLock(const QString& databasePath);
     ~DatabaseUserLock();
     DatabaseUserLock(const DatabaseUserLock&) = delete;
     DatabaseUserLock& operator=(const DatabaseUserLock&) = delete;
 
-private:
+  private:
     QString lockPath_;
 };
 

@@ -57,7 +57,9 @@ void startIfIdle(db::Transaction& tr) {
 
 Tdata::Tdata(const tstartup& startup, tinteraction& interaction, tdatahooks* hooks,
              tdatasettings settings)
-    : startup_(startup), interaction_(interaction), hooks_(hooks ? hooks : &noHooks_),
+    : startup_(startup),
+      interaction_(interaction),
+      hooks_(hooks ? hooks : &noHooks_),
       settings_(settings) {}
 
 Tdata::~Tdata() {
@@ -82,8 +84,8 @@ bool Tdata::create() {
             return server;
         }(),
         startup_.programFolder);
-    locations = databaseLocations(connection.server, startup_.dataFolder,
-                                  startup_.documentsFolder, startup_.tempFolder);
+    locations = databaseLocations(connection.server, startup_.dataFolder, startup_.documentsFolder,
+                                  startup_.tempFolder);
     // An updater left over from a program update.
     if (locations.server.isEmpty()) {
         const QString updater = startup_.workFolder + QStringLiteral("kodexakt.exe");
@@ -121,9 +123,9 @@ bool Tdata::create() {
         // The release the data come from, shown on the splash window.
         release = readRelease(tadata);
         if (release.present)
-            hooks_->splashReleaseText(QStringLiteral("Předpisy k %1 (do částky %2/%3 Sb.)")
-                                          .arg(shortDate(release.date), release.issueNumber,
-                                               release.issueYear));
+            hooks_->splashReleaseText(
+                QStringLiteral("Předpisy k %1 (do částky %2/%3 Sb.)")
+                    .arg(shortDate(release.date), release.issueNumber, release.issueYear));
         openProfile();
         // The rest under one guard: the options and counters are read whatever happens in the
         // profile and list work below.
@@ -210,8 +212,7 @@ bool Tdata::create() {
     } catch (const std::exception& e) {
         if (profileStarted) rollbackQuietly(taprofile);
         rollbackQuietly(tatemp);
-        QString message = QString::fromStdString(e.what());
-        if (const auto* dbError = dynamic_cast<const db::Error*>(&e)) message = dbError->message();
+        QString message = exceptionMessage(e);
         if (dataMissing_ && locations.server.isEmpty() && onNetworkDrive(startup_.dataFolder))
             message = QStringLiteral(
                           "%1\r\n\r\n*  Upozornění:\r\n*  Pokud si přejete spustit program "

@@ -2,28 +2,16 @@
 #include "list/testrun.h"
 
 #include "core/counters.h"
+#include "core/helpers.h"
 #include "core/progress.h"
 #include "core/protocol.h"
 #include "core/statreport.h"
 #include "core/termination.h"
-#include "db/firebird.h"
 #include "list/registers.h"
 
 namespace kodex::list {
 
 namespace {
-
-QString messageOf(const std::exception_ptr& exception) {
-    try {
-        std::rethrow_exception(exception);
-    } catch (const db::Error& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Neznámá chyba");
-    }
-}
 
 // Makes the current progress silent for the life of the run and restores it afterwards.
 class tsilentprogressscope {
@@ -75,7 +63,7 @@ tselfcheckresult runSelfCheck(const tselfchecksteps& steps, const tselfcheckcont
                 throw;
             } catch (...) {
                 run.endStep();
-                protocol.exception(messageOf(std::current_exception()));
+                protocol.exception(exceptionMessage(std::current_exception()));
                 findings = true;
                 continue;
             }

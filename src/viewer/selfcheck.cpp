@@ -15,11 +15,6 @@ namespace kodex::viewer {
 
 namespace {
 
-QString messageOf(const std::exception& e) {
-    if (const auto* dbError = dynamic_cast<const db::Error*>(&e)) return dbError->message();
-    return QString::fromUtf8(e.what());
-}
-
 tviewercontext viewerContext(const list::tselfcheckcontext& context) {
     tviewercontext viewer;
     viewer.data = context.data;
@@ -120,7 +115,7 @@ void openVersions(list::tselfcheckrun& run) {
             protocol.text(QStringLiteral("Ve znění : "));
             protocol.line(amendingLabel);
             protocol.text(QStringLiteral("Exception: "));
-            protocol.line(messageOf(e));
+            protocol.line(exceptionMessage(e));
             protocol.separator();
         }
     }

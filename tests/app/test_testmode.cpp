@@ -176,10 +176,9 @@ TEST_F(TestModeTest, TheProgramsSelfCheckLeavesNoActTabAliveWhileItOpensEveryVer
     window.attachData(nullptr);
 }
 
-// A synthetic collection whose check runs for many seconds, made once for the suite. Making it
-// and the runs take about half a minute, so the suite is left out of the default run:
-//   build/tests/app/test_app --gtest_also_run_disabled_tests --gtest_filter='*Termination*'
-class DISABLED_TerminationTest : public ::testing::Test {
+// A synthetic collection whose check runs for many seconds, made once for the suite; making it
+// and the runs take a quarter to half a minute.
+class TerminationTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         env_ = new TestEnv;
@@ -196,7 +195,7 @@ class DISABLED_TerminationTest : public ::testing::Test {
     static inline QString folder_;
 };
 
-TEST_F(DISABLED_TerminationTest, ASignalStopsALongCheckPromptlyAndTheProtocolSaysSo) {
+TEST_F(TerminationTest, ASignalStopsALongCheckPromptlyAndTheProtocolSaysSo) {
     struct tcase {
         const char* name;
         bool program;

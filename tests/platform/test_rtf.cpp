@@ -2,14 +2,13 @@
 // shapes word processors write (tables of fonts, colours, styles and lists, ignorable and other
 // non-text destinations, escapes, nested groups), damaged input and what the writer emits.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
-
-#include <sys/resource.h>
 
 #include "platform/rtf.h"
 #include "support/qtprint.h"
@@ -243,7 +242,8 @@ TEST(Rtf, ReadsWhatWordProcessorsWrite) {
           QStringLiteral("  [a\tb\u2028c\u00a0d\u2014e\u201cf\u201d\u2022\u00adg] ") + tnr + " 12",
           "8||poslední", "  [poslední] " + tnr + " 12"}},
         {"control characters are no text, however they come",
-         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 a\\u2?b\\'01c\x13" "d\\u9?e\\u-4?\\par}",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 a\\u2?b\\'01c\x13"
+         "d\\u9?e\\u-4?\\par}",
          {"1||abcd\te", "  [abcd\te] Arial 12"}},
         {"a damaged document is read as far as it goes",
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 za\\'e8\\'e1tek {\\b tu\\'e8n\\'e9\\par ko",

@@ -180,18 +180,17 @@ tfixture writeActsFixture(const QString& folder) {
                                     QStringLiteral("PŘEDPIS\nčíslo dvanáct"), picture.bytes())});
     }
     b.addPicture(f.picture, 1, QByteArray("not a JPEG"));
-    f.parts1 = addVersion(
-        b, {0, f.parts, 0, u'A', dayNumber(2004, 1, 1)},
-        {unit(QStringLiteral("nadpis"), 1, u'Z', QStringLiteral("Zákon o dílech"),
-              QStringLiteral("ZÁKON\no dílech")),
-         unit(QStringLiteral("cast1"), 2, u'T', QStringLiteral("ČÁST PRVNÍ"),
-              QStringLiteral("ČÁST PRVNÍ\nZÁKLADY")),
-         unit(QStringLiteral("dil1"), 5, u'T', QStringLiteral("Díl 1"),
-              QStringLiteral("Díl 1\nÚvod")),
-         unit(QStringLiteral("par1"), 6, u'T', QStringLiteral("§ 1"),
-              QStringLiteral("§ 1\nPředmět")),
-         unit(QStringLiteral("par1/1"), 7, u'T', QStringLiteral("odst. 1"),
-              QStringLiteral("(1) Tento zákon upravuje díly."))});
+    f.parts1 = addVersion(b, {0, f.parts, 0, u'A', dayNumber(2004, 1, 1)},
+                          {unit(QStringLiteral("nadpis"), 1, u'Z', QStringLiteral("Zákon o dílech"),
+                                QStringLiteral("ZÁKON\no dílech")),
+                           unit(QStringLiteral("cast1"), 2, u'T', QStringLiteral("ČÁST PRVNÍ"),
+                                QStringLiteral("ČÁST PRVNÍ\nZÁKLADY")),
+                           unit(QStringLiteral("dil1"), 5, u'T', QStringLiteral("Díl 1"),
+                                QStringLiteral("Díl 1\nÚvod")),
+                           unit(QStringLiteral("par1"), 6, u'T', QStringLiteral("§ 1"),
+                                QStringLiteral("§ 1\nPředmět")),
+                           unit(QStringLiteral("par1/1"), 7, u'T', QStringLiteral("odst. 1"),
+                                QStringLiteral("(1) Tento zákon upravuje díly."))});
 
     // § 2 keeps its wording in every version, so one provision text carries the links.
     const int from = f.exams1.texts[kSection2];

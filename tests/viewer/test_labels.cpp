@@ -98,8 +98,8 @@ TEST_F(LabelsTest, PathLabelsLeaveOutUnitsOfDepthFiveAndLess) {
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.loaded.toStdString());
         EXPECT_EQ(pathLabel(viewer->zone, c.provision, 0, false), c.loaded);
-        EXPECT_EQ(levelPathLabel(d().data->tadata, list::registers(),
-                                 f().parts1.level(c.provision), false, false),
+        EXPECT_EQ(levelPathLabel(d().data->tadata, list::registers(), f().parts1.level(c.provision),
+                                 false, false),
                   c.database);
     }
 }

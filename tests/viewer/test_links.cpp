@@ -74,9 +74,10 @@ TEST_F(LinksTest, ResolvingChoosesTheRowInTheRightVersion) {
             EXPECT_EQ(target.idn, to.event);
             EXPECT_EQ(target.firstLevel, to.firstLevel);
             EXPECT_EQ(target.lastLevel, to.lastLevel);
-            const QString title = c.internal                       ? QStringLiteral("Zákon o zkouškách")
-                                  : c.target == &tfixture::future1 ? QStringLiteral("Budoucí zákon")
-                                                                   : QStringLiteral("Zákon o cílech");
+            const QString title = c.internal ? QStringLiteral("Zákon o zkouškách")
+                                  : c.target == &tfixture::future1
+                                      ? QStringLiteral("Budoucí zákon")
+                                      : QStringLiteral("Zákon o cílech");
             EXPECT_EQ(target.actTitle, title);
         }
         if (!c.internal) {

@@ -6,9 +6,9 @@
 #include <QWheelEvent>
 #include <atomic>
 
+#include "core/helpers.h"
 #include "core/interaction.h"
 #include "core/protocol.h"
-#include "db/firebird.h"
 
 namespace kodex::ui {
 namespace {
@@ -38,18 +38,6 @@ bool windowsCanBeRaised() {
     const QString platform = QGuiApplication::platformName();
     return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal") &&
            platform != QStringLiteral("minimalegl");
-}
-
-QString exceptionMessage(const std::exception_ptr& exception) {
-    try {
-        std::rethrow_exception(exception);
-    } catch (const db::Error& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Neznámá chyba");
-    }
 }
 
 void setExceptionProtocol(tprotocol* protocol) { exceptionProtocol.store(protocol); }

@@ -31,9 +31,6 @@ class tkodexapplication : public QApplication {
 // raise() only prints a warning; callers raise and activate windows only when true.
 bool windowsCanBeRaised();
 
-// The message of an exception as the user sees it (a database error's own message).
-QString exceptionMessage(const std::exception_ptr& exception);
-
 // Test mode: uncaught exceptions go to protocol (nullptr: to error boxes again). The caller
 // keeps ownership.
 void setExceptionProtocol(tprotocol* protocol);
