@@ -105,7 +105,16 @@ bool Tdata::create() {
             if (locations.local && !QFileInfo::exists(locations.data))
                 throw db::Error(QStringLiteral("Databáze předpisů %1 neexistuje.")
                                     .arg(QDir::toNativeSeparators(locations.data)));
-            ddata.open(locations.data, connection.credentials);
+            try {
+                ddata.open(locations.data, connection.credentials);
+            } catch (const db::Error& e) {
+                // The engine's own words are English and name no purpose; say which database
+                // it was and keep them as the reason.
+                if (e.gdsCode() == 0) throw;
+                throw db::Error(QStringLiteral("Databázi předpisů %1 nelze otevřít.\r\n%2")
+                                    .arg(QDir::toNativeSeparators(locations.data), e.message()),
+                                e.sqlCode(), e.gdsCode());
+            }
         } catch (...) {
             dataMissing_ = true;
             throw;

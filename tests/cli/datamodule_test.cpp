@@ -37,7 +37,7 @@ struct RecordingHooks : tdatahooks {
 };
 
 class DataModuleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         options() = toptions{};
         usageCounters() = tusagecounters{};
@@ -84,7 +84,8 @@ TEST_F(DataModuleTest, NewProfileIsCreatedAndTheStateIsSavedAtExit) {
         EXPECT_TRUE(interaction.records().empty());
         EXPECT_EQ(data.uid, 1);
         EXPECT_EQ(hooks.splashMax, 200 + 8);
-        EXPECT_EQ(hooks.releaseText, QStringLiteral("Předpisy k 31.12.2020 (do částky 220/2020 Sb.)"));
+        EXPECT_EQ(hooks.releaseText,
+                  QStringLiteral("Předpisy k 31.12.2020 (do částky 220/2020 Sb.)"));
         EXPECT_FALSE(hooks.actions[tdataaction::wordSearch]);
         EXPECT_TRUE(hooks.actions[tdataaction::editorialLook]);
         EXPECT_FALSE(hooks.actions[tdataaction::bulletin]);
@@ -111,7 +112,8 @@ TEST_F(DataModuleTest, NewProfileIsCreatedAndTheStateIsSavedAtExit) {
               QStringList{QStringLiteral("1|") + s.userName});
     const QStringList filter = profileRows(QStringLiteral("select FILTR from FILTR where UID=1"));
     ASSERT_EQ(filter.size(), 1);
-    EXPECT_TRUE(filter[0].startsWith(QStringLiteral("Ucinnost=40359\r\n"))) << filter[0].toStdString();
+    EXPECT_TRUE(filter[0].startsWith(QStringLiteral("Ucinnost=40359\r\n")))
+        << filter[0].toStdString();
     EXPECT_EQ(profileRows(QStringLiteral("select CVALUE from CONFIG where CKEY='Zoom'")),
               QStringList{QStringLiteral("150")});
     EXPECT_EQ(profileRows(QStringLiteral("select count(*) from VYBRANE")), QStringList{"1"});
@@ -141,7 +143,8 @@ TEST_F(DataModuleTest, AnotherUserGetsTheNextIdentifier) {
     db::Transaction tr(profile);
     tr.start();
     db::Statement st(tr);
-    st.execute(QStringLiteral("insert into USERS (UID, USERNAME) values (GEN_ID(GEN_UID,1), 'jiny')"));
+    st.execute(
+        QStringLiteral("insert into USERS (UID, USERNAME) values (GEN_ID(GEN_UID,1), 'jiny')"));
     tr.commit();
     profile.close();
     tstartup s = startup();
@@ -164,8 +167,10 @@ TEST_F(DataModuleTest, OldProfileWithoutAreasGetsThemAndKeepsItsRows) {
         st.prepare(QStringLiteral("insert into USERS (UID, USERNAME) values (7, :NAME)"));
         st.setString(QStringLiteral("NAME"), effectiveUserName());
         st.execute();
-        st.execute(QStringLiteral("insert into CONFIG (UID, CKEY, CVALUE) values (7, 'Zoom', 'abc')"));
-        st.execute(QStringLiteral("insert into CONFIG (UID, CKEY, CVALUE) values (7, 'Intro', '0')"));
+        st.execute(
+            QStringLiteral("insert into CONFIG (UID, CKEY, CVALUE) values (7, 'Zoom', 'abc')"));
+        st.execute(
+            QStringLiteral("insert into CONFIG (UID, CKEY, CVALUE) values (7, 'Intro', '0')"));
         tr.commit();
         ASSERT_FALSE(profile.userTables().contains(QStringLiteral("SADY")));
     }
@@ -212,7 +217,8 @@ TEST_F(DataModuleTest, ForeignOrMissingFilesFailWithAMessageAndLoseNothing) {
         EXPECT_FALSE(data.ready());
         const auto errors = interaction.texts(tinteractionkind::error);
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_TRUE(errors[0].contains(QStringLiteral("Profilovou databázi"))) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("Profilovou databázi")))
+            << errors[0].toStdString();
     }
     QFile f(dataFolder + QStringLiteral("/PROFILES.FDB"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -225,7 +231,20 @@ TEST_F(DataModuleTest, ForeignOrMissingFilesFailWithAMessageAndLoseNothing) {
     EXPECT_FALSE(data.create());
     EXPECT_TRUE(data.dataMissing());
     ASSERT_EQ(interaction.texts(tinteractionkind::error).size(), 1u);
-    EXPECT_TRUE(interaction.texts(tinteractionkind::error)[0].contains(QStringLiteral("PREDPISY.FDB")));
+    EXPECT_TRUE(
+        interaction.texts(tinteractionkind::error)[0].contains(QStringLiteral("PREDPISY.FDB")));
+
+    // A data database the engine refuses: the user learns which database it was, in Czech.
+    interaction.clear();
+    env.writeFile(QStringLiteral("data/PREDPISY.FDB"), junk);
+    Tdata damaged(startup(), interaction);
+    EXPECT_FALSE(damaged.create());
+    EXPECT_TRUE(damaged.dataMissing());
+    ASSERT_EQ(interaction.texts(tinteractionkind::error).size(), 1u);
+    EXPECT_TRUE(interaction.texts(tinteractionkind::error)[0].startsWith(
+        QStringLiteral("Databázi předpisů %1 nelze otevřít.\r\n")
+            .arg(dataFolder + QStringLiteral("/PREDPISY.FDB"))))
+        << interaction.texts(tinteractionkind::error)[0].toStdString();
 }
 
 TEST_F(DataModuleTest, ConnectionValuesComeFromServerIni) {
@@ -252,7 +271,8 @@ TEST_F(DataModuleTest, ConnectionValuesComeFromServerIni) {
     EXPECT_FALSE(loc.server.isEmpty());
     EXPECT_EQ(databaseLocations(QStringLiteral("srv"), dataFolder, {}, {}).profile,
               QStringLiteral("srv:kodex-profiles"));
-    EXPECT_EQ(temporaryDatabaseName(QStringLiteral("/t/"), 1234), QStringLiteral("/t/~kodex000004D2.FDB"));
+    EXPECT_EQ(temporaryDatabaseName(QStringLiteral("/t/"), 1234),
+              QStringLiteral("/t/~kodex000004D2.FDB"));
 
     Tdata data(startup({QStringLiteral("-s=*")}), interaction);
     ASSERT_TRUE(data.create()) << data.failure().toStdString();
