@@ -104,19 +104,22 @@ std::vector<datagen::Provision> largeAct(tgenerator& g, int levels) {
                 f.at(4).href(1);
                 f.at(24).hrefEnd();
             } else if (section % 11 == 0) {
-                f.at(10).op(0x09);  // a superscript character
-                f.at(11).op(0x0A);
+                f.at(10).op(datagen::fmt::kSuperscript);  // a superscript character
+                f.at(11).op(datagen::fmt::kScriptOff);
             }
             if (section % 30 == 0 && p == 1) {
                 const int cells = datagen::decodedLength(text);
                 text += QStringLiteral("\nSazba\nČástka\nSplatnost\n1 %\n100 Kč\nročně");
-                f.at(cells).op(0x80).op16(0xA7, 284).op16(0xA5, 2400);
-                f.at(cells + 7).op16(0xA5, 2400);
-                f.at(cells + 15).op16(0xA5, 2400);
-                f.at(cells + 26).op(0x82).op16(0xA5, 2400);
-                f.at(cells + 31).op16(0xA5, 2400);
-                f.at(cells + 39).op16(0xA5, 2400);
-                f.at(datagen::decodedLength(text)).op(0x81);
+                f.at(cells)
+                    .op(datagen::fmt::kTable)
+                    .op16(datagen::fmt::kTableIndent, 284)
+                    .op16(datagen::fmt::kCell, 2400);
+                f.at(cells + 7).op16(datagen::fmt::kCell, 2400);
+                f.at(cells + 15).op16(datagen::fmt::kCell, 2400);
+                f.at(cells + 26).op(datagen::fmt::kRow).op16(datagen::fmt::kCell, 2400);
+                f.at(cells + 31).op16(datagen::fmt::kCell, 2400);
+                f.at(cells + 39).op16(datagen::fmt::kCell, 2400);
+                f.at(datagen::decodedLength(text)).op(datagen::fmt::kTableEnd);
             }
             units.push_back(unit(path, 7, QStringLiteral("(%1)").arg(p), text, f.bytes()));
             const int letters = g.between(0, 3);

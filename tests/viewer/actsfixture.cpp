@@ -13,9 +13,6 @@ using namespace datagen;
 
 namespace {
 
-constexpr quint8 kHrefExact = 0x1A;
-constexpr quint8 kHrefSuspect = 0x18;
-
 // Where a phrase starts in the decoded text: paragraphs end with CR LF there.
 int positionOf(const QString& text, const QString& phrase) {
     QString decoded = text;
@@ -40,9 +37,9 @@ Provision section2() {
     };
     const tlinkspan links[] = {{u"§ 1", 1, 0},
                                {u"zákon o cílech", 2, 0},
-                               {u"první znění", 3, kHrefExact},
+                               {u"první znění", 3, fmt::kHrefExact},
                                {u"neznámý předpis", 4, 0},
-                               {u"budoucí zákon", 5, kHrefSuspect},
+                               {u"budoucí zákon", 5, fmt::kHrefSuspect},
                                {u"jen zpět", 6, 0}};
     FormatStream format;
     format.at(0).image(7, 1);
