@@ -146,10 +146,14 @@ class trowadder {
 
     // Adds the current row of st for version idn. depth: kRowDepth takes HIERARCHIE as it is
     // (a single-act document); in the found-text view kFromRow moves depths 1 to 5 to 6, and
-    // any other value is the depth of a group heading.
+    // any other value is the depth of a group heading. withHits false adds the row without
+    // marking its occurrences: the found-text view repeats a version's heading row as the
+    // heading of the act and of the version, and its occurrences belong to the block that
+    // shows the row again, so each is marked and counted once.
     static constexpr int kRowDepth = -2;
     static constexpr int kFromRow = -1;
-    void add(const db::Statement& st, const tcolumns& c, qint32 idn, int depth) {
+    void add(const db::Statement& st, const tcolumns& c, qint32 idn, int depth,
+             bool withHits = true) {
         tprovision p;
         p.start = zone_.document.textLength();
         p.versionId = idn;
@@ -202,7 +206,7 @@ class trowadder {
         const qint32 index = zone_.appendProvision(p);
         appendProvision(zone_.document, text, format, index,
                         novelTakesEffect(p.amendmentDate, p.validFrom));
-        attachHits(zone_.provisions[static_cast<size_t>(index)]);
+        if (withHits) attachHits(zone_.provisions[static_cast<size_t>(index)]);
     }
 
   private:
@@ -543,11 +547,11 @@ tviewer* tloader::openFoundText(const tvyskytyexlist& occurrences, qint32 date, 
                 if (st.next()) {
                     adder.advanceOccurrences(group.versionstart);
                     if (allVersions && (firstGroup || group.act != previous->act)) {
-                        adder.add(st, columns, group.idn, 4);
+                        adder.add(st, columns, group.idn, 4, false);
                         if (++acts >= 2) zone.tocDepth = 4;
                     }
                     if (group.blockstart != group.versionstart)
-                        adder.add(st, columns, group.idn, 5);
+                        adder.add(st, columns, group.idn, 5, false);
                 }
             }
             run(group.blockstart, group.blockend);

@@ -313,7 +313,7 @@ TEST_F(LoaderTest, FoundTextOfASearchOverAllVersions) {
     const tfixtureversion& exams = f().exams3;
     const tfixtureversion& goals = f().goals2;
     // Two words of one group in odst. 1 of 10/2000 (its block is § 1 with what lies in it),
-    // and one in § 1 of 20/2001, whose block starts at the act's heading.
+    // and one in the heading and one in § 1 of 20/2001, whose block starts at the heading.
     tvyskytyex hit;
     hit.act = f().exams;
     hit.idn = exams.event;
@@ -338,7 +338,11 @@ TEST_F(LoaderTest, FoundTextOfASearchOverAllVersions) {
     other.offset = 10;
     other.length = 4;
     other.wordno = 1;
-    const tvyskytyexlist occurrences{hit, second, other};
+    tvyskytyex heading = other;
+    heading.idh = goals.firstLevel;
+    heading.offset = 0;
+    heading.length = 5;
+    const tvyskytyexlist occurrences{hit, second, heading, other};
 
     tviewertabs tabs;
     tloader loader(d().context(), tabs);
@@ -366,8 +370,10 @@ TEST_F(LoaderTest, FoundTextOfASearchOverAllVersions) {
         {exams.level(kSection1), 6, false, 0, kBackgroundInForce},
         {exams.level(kParagraph1), 7, false, 1, kBackgroundInForce},
         {exams.level(kLetterA), 8, false, 0, kBackgroundInForce},
+        // The heading row stands twice, as the act's and as the version's heading; its hit is
+        // marked and counted once, in the copy that opens the block.
         {goals.firstLevel, 4, true, 0, kBackgroundAlternate},
-        {goals.firstLevel, 5, true, 0, kBackgroundAlternate},
+        {goals.firstLevel, 5, true, 1, kBackgroundAlternate},
         {goals.level(1), 6, false, 1, kBackgroundAlternate},
     };
     ASSERT_EQ(zone.provisions.size(), std::size(expected));
@@ -380,8 +386,10 @@ TEST_F(LoaderTest, FoundTextOfASearchOverAllVersions) {
         EXPECT_EQ(p.hitCount, expected[i].hits);
         EXPECT_EQ(p.bgBrush, expected[i].background);
     }
-    ASSERT_EQ(zone.hitMarks.size(), 3u);
-    EXPECT_EQ(zone.hitGroupCount, 2);
+    ASSERT_EQ(zone.hitMarks.size(), 4u);
+    EXPECT_EQ(zone.hitGroupCount, 3);
+    EXPECT_EQ(zone.document.text.mid(zone.hitMarks[2].start, 5), QStringLiteral("ZÁKON"));
+    EXPECT_EQ(zone.hitMarks[2].start, zone.provisions[6].start);
     const qint32 start = zone.provisions[3].start;
     EXPECT_EQ(zone.document.text.mid(zone.hitMarks[0].start,
                                      zone.hitMarks[0].end - zone.hitMarks[0].start + 1),
@@ -395,6 +403,7 @@ TEST_F(LoaderTest, FoundTextOfASearchOverAllVersions) {
     EXPECT_EQ(zone.tocDepth, 4);
     ASSERT_EQ(zone.tocRows.size(), 2u);
     EXPECT_EQ(zone.provisions[static_cast<size_t>(zone.tocRows[0])].tocHitCount, 1);
+    EXPECT_EQ(zone.provisions[static_cast<size_t>(zone.tocRows[1])].tocHitCount, 2);
     EXPECT_EQ(tocRowText(zone, 0, true), QStringLiteral("Zákon o zkouškách"));
     EXPECT_TRUE(viewer->tocShown);
     txzonerec deeper = zone;
