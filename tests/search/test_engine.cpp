@@ -23,15 +23,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Keeps the errors the engine shows.
-class trecorder : public tinteraction {
-  public:
-    void error(const QString& text) override { errors << text; }
-    void information(const QString& text) override { errors << text; }
-    bool question(const QString&, bool) override { return false; }
-    QStringList errors;
-};
-
 class SearchEngineTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -48,7 +39,7 @@ class SearchEngineTest : public ::testing::Test {
     }
     void SetUp() override {
         ASSERT_NE(data_, nullptr) << openErrors_.toStdString();
-        recorder_.errors.clear();
+        recorder_.clear();
     }
 
     // A search over every act at the working date with the typed form only, unless changed.
@@ -74,7 +65,7 @@ class SearchEngineTest : public ::testing::Test {
     static inline TestEnv* env_ = nullptr;
     static inline searchtest::tcorpus corpus_;
     static inline QString openErrors_;
-    static inline trecorder recorder_;
+    static inline tscriptedinteraction recorder_{false};
     static inline list::Tdata* data_ = nullptr;
 };
 
@@ -173,7 +164,7 @@ TEST_F(SearchEngineTest, FindsTheGroupsOfEachCase) {
         EXPECT_EQ(e.groupCount(), c.groups);
         EXPECT_EQ(e.actCount(), c.acts);
         EXPECT_EQ(e.blockCount(), c.blocks);
-        EXPECT_TRUE(recorder_.errors.isEmpty()) << recorder_.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(recorder_.records().empty());
         EXPECT_TRUE(std::is_sorted(
             e.result().begin(), e.result().end(), [](const tvyskytyex& a, const tvyskytyex& b) {
                 return a.idh < b.idh || (a.idh == b.idh && a.offset < b.offset);
@@ -263,17 +254,20 @@ TEST_F(SearchEngineTest, ADamagedListGivesNoOccurrencesAndIsNamed) {
     tsearchengine e = engine({u"kazisvět škůdce záškodník psí"_s, u"alfa beta"_s});
     run(e);
     EXPECT_EQ(e.groupCount(), 2);
-    ASSERT_EQ(recorder_.errors.size(), 3) << recorder_.errors.join(u'\n').toStdString();
-    EXPECT_TRUE(recorder_.errors[0].contains(u"„KAZISVĚT“"_s));
-    EXPECT_TRUE(recorder_.errors[1].contains(u"„ŠKŮDCE“"_s));
-    EXPECT_TRUE(recorder_.errors[2].contains(u"„ZÁŠKODNÍK“"_s));
+    const std::vector<QString> errors = recorder_.texts(tinteractionkind::error);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0],
+              u"Seznam výskytů slova „KAZISVĚT“ ve slovním rejstříku je poškozený, slovo se proto "
+              "nehledá."_s);
+    EXPECT_TRUE(errors[1].contains(u"„ŠKŮDCE“"_s));
+    EXPECT_TRUE(errors[2].contains(u"„ZÁŠKODNÍK“"_s));
 
-    recorder_.errors.clear();
+    recorder_.clear();
     tsearchengine single = engine({u"psí záškodník"_s});
     single.options.typedFormOnly = false;
     run(single);
     EXPECT_EQ(single.groupCount(), 0);
-    EXPECT_EQ(recorder_.errors.size(), 1);
+    EXPECT_EQ(recorder_.texts(tinteractionkind::error).size(), 1u);
 }
 
 TEST(SearchPrefix, CutsByLength) {
