@@ -11,6 +11,7 @@
 #include "cli/clicommands.h"
 #include "cli/streaminteraction.h"
 #include "core/interaction.h"
+#include "core/progress.h"
 #include "list/registers.h"
 #include "list/tdata.h"
 #include "search/engine.h"
@@ -268,6 +269,38 @@ TEST_F(SearchEngineTest, ADamagedListGivesNoOccurrencesAndIsNamed) {
     run(single);
     EXPECT_EQ(single.groupCount(), 0);
     EXPECT_EQ(recorder_.texts(tinteractionkind::error).size(), 1u);
+}
+
+// Counts what the engine reports to the progress window.
+class tcountingprogress : public tprogress {
+  public:
+    void show(int maximum, const QString& text) override {
+        this->maximum = maximum;
+        this->text = text;
+        ++shown;
+    }
+    void set(int) override {}
+    void step() override { ++steps; }
+    void hide() override { ++hidden; }
+    int maximum = -1;
+    QString text;
+    int shown = 0;
+    int steps = 0;
+    int hidden = 0;
+};
+
+TEST_F(SearchEngineTest, ReportsProgressAfterEveryWord) {
+    tcountingprogress progress;
+    tprogress* previous = setCurrentProgress(&progress);
+    // The limit stops the search after the first group: its one word is the only step.
+    tsearchengine e = engine({u"opak ..."_s, u"alfa beta gama"_s, u"kmín"_s});
+    run(e);
+    setCurrentProgress(previous);
+    EXPECT_EQ(progress.maximum, 5);
+    EXPECT_EQ(progress.text, u"Probíhá hledání ..."_s);
+    EXPECT_EQ(progress.shown, 1);
+    EXPECT_EQ(progress.steps, 1);
+    EXPECT_EQ(progress.hidden, 1);
 }
 
 TEST(SearchPrefix, CutsByLength) {
