@@ -146,10 +146,11 @@ class trowadder {
 
     // Adds the current row of st for version idn. depth: kRowDepth takes HIERARCHIE as it is
     // (a single-act document); in the found-text view kFromRow moves depths 1 to 5 to 6, and
-    // any other value is the depth of a group heading.
+    // any other value is the depth of a group heading. hits false leaves the row unmarked: a
+    // row shown twice carries its hits once.
     static constexpr int kRowDepth = -2;
     static constexpr int kFromRow = -1;
-    void add(const db::Statement& st, const tcolumns& c, qint32 idn, int depth) {
+    void add(const db::Statement& st, const tcolumns& c, qint32 idn, int depth, bool hits = true) {
         tprovision p;
         p.start = zone_.document.textLength();
         p.versionId = idn;
@@ -202,7 +203,7 @@ class trowadder {
         const qint32 index = zone_.appendProvision(p);
         appendProvision(zone_.document, text, format, index,
                         novelTakesEffect(p.amendmentDate, p.validFrom));
-        attachHits(zone_.provisions[static_cast<size_t>(index)]);
+        if (hits) attachHits(zone_.provisions[static_cast<size_t>(index)]);
     }
 
   private:
@@ -543,7 +544,10 @@ tviewer* tloader::openFoundText(const tvyskytyexlist& occurrences, qint32 date, 
                 if (st.next()) {
                     adder.advanceOccurrences(group.versionstart);
                     if (allVersions && (firstGroup || group.act != previous->act)) {
-                        adder.add(st, columns, group.idn, 4);
+                        // The same row opens the version next, at depth 5; the hits in it
+                        // belong to the version's copy, so that each is marked and counted
+                        // once.
+                        adder.add(st, columns, group.idn, 4, false);
                         if (++acts >= 2) zone.tocDepth = 4;
                     }
                     if (group.blockstart != group.versionstart)

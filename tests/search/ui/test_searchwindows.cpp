@@ -359,6 +359,31 @@ TEST_F(SearchWindows, TheGroupLimitIsAnnouncedAndTheFirstGroupsShown) {
     EXPECT_EQ(foundText()->viewer()->zone().hitMarks.size(), 500u);
 }
 
+// The heading row of a version opens both the act and the version in found text over all
+// versions; its hits are still marked and counted once.
+TEST_F(SearchWindows, AHitInAHeadingIsCountedOnceOverAllVersions) {
+    QString groups;
+    drive("asearch",
+          {{u"Tfsearch"_s, searchFor(u"ledna"_s,
+                                     [](QDialog* d) {
+                                         child<QRadioButton>(d, "rbvsechny")->setChecked(true);
+                                         child<QCheckBox>(d, "cbhladiny")->setChecked(true);
+                                     })},
+           {u"Tfsearching"_s, [&](QDialog* d) {
+                QPushButton* ok = child<QPushButton>(d, "bbok");
+                if (!ok->isEnabled()) return;
+                groups = child<QLabel>(d, "lslov")->text();
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }}});
+    ASSERT_NE(foundText(), nullptr);
+    const viewer::txzonerec& zone = foundText()->viewer()->zone();
+    EXPECT_GE(groups.toInt(), 2);
+    EXPECT_EQ(qint32(zone.hitMarks.size()), groups.toInt());
+    qint32 counted = 0;
+    for (const auto& p : zone.provisions) counted += p.hitCount;
+    EXPECT_EQ(counted, groups.toInt());
+}
+
 TEST_F(SearchWindows, StornoDuringTheSearchClosesWithoutAResult) {
     bool clickedWhileSearching = false;
     drive("asearch",
