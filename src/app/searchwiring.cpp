@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QPointer>
 
+#include "core/config.h"
 #include "core/interaction.h"
 #include "db/firebird.h"
 #include "list/actlist.h"
@@ -36,6 +37,9 @@ class tsearchsession : public QObject {
     explicit tsearchsession(QObject* parent) : QObject(parent) {}
     std::array<QString, 3> queries;
     search::tsearchoptions options;
+    // The skip-amendments box starts as the configuration left it (read with the options, after
+    // the data module is created).
+    bool optionsRead = false;
     // The last search's final array, the date it searched and whether over all versions.
     viewer::tvyskytyexlist lastResult;
     qint32 lastDate = 0;
@@ -51,6 +55,10 @@ void startSearch(list::ui::Tfkodex& window, tviewertabhost& host, tsearchsession
     list::Tdata* data = window.data();
     if (data == nullptr || !data->ready()) return;
     const list::tregisters& registers = list::registers();
+    if (!session.optionsRead) {
+        session.options.skipAmendments = options().searchNovels;
+        session.optionsRead = true;
+    }
     search::ui::tsearchdialogstate state;
     search::tscopecontext context;
     context.workingDay = list::workingDay(data->currentFilter, data->today);
@@ -98,6 +106,7 @@ void startSearch(list::ui::Tfkodex& window, tviewertabhost& host, tsearchsession
         if (!search::ui::Tfsearch::execute(&window, engine, state, context)) return;
         session.queries = engine.queries;
         session.options = engine.options;
+        options().searchNovels = engine.options.skipAmendments;
         const viewer::tviewercontext viewerContext = host.context();
         if (!search::ui::Tfsearching::execute(&window, engine, viewerContext.counters)) return;
         session.lastResult = search::ui::toViewer(engine.result());

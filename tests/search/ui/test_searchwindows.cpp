@@ -415,6 +415,23 @@ TEST_F(SearchWindows, TheHistoryKeepsEachFieldsWords) {
     EXPECT_EQ(history, QStringList{u"alfa beta"_s});
 }
 
+// "Vynechat znění novel" starts as the configuration stored it and is stored back on OK.
+TEST_F(SearchWindows, SkippingAmendmentsIsKeptInTheConfiguration) {
+    options().searchNovels = false;
+    bool checked = true;
+    drive("asearch",
+          {{u"Tfsearch"_s, searchFor(u"alfa"_s,
+                                     [&](QDialog* d) {
+                                         auto* box = child<QCheckBox>(d, "cbnovely");
+                                         checked = box->isChecked();
+                                         child<QRadioButton>(d, "rbvsechny")->setChecked(true);
+                                         box->setChecked(true);
+                                     })},
+           {u"Tfsearching"_s, confirm()}});
+    EXPECT_FALSE(checked);
+    EXPECT_TRUE(options().searchNovels);
+}
+
 // The usage activities of a search, by its queries and options.
 TEST(SearchActivities, FollowTheQueriesAndOptions) {
     struct tcase {
