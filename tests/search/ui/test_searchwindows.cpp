@@ -316,6 +316,78 @@ TEST_F(SearchWindows, ASearchOpensTheFoundTextAndTabWalksItsGroups) {
     EXPECT_FALSE(versionsChecked);
     ASSERT_EQ(host->sheets().size(), 1u) << "the tab of found text is reused";
     EXPECT_EQ(foundText()->viewer()->zone().hitMarks.size(), 2u);
+
+    // "psí" stands in a block the found text does not show: nothing is found, nothing opens.
+    QString groups;
+    drive("asearch",
+          {{u"Tfsearch"_s,
+            searchFor(u"psí"_s,
+                      [](QDialog* d) { child<QRadioButton>(d, "rbvyhledane")->setChecked(true); })},
+           {u"Tfsearching"_s, [&](QDialog* d) {
+                QPushButton* ok = child<QPushButton>(d, "bbok");
+                if (!ok->isEnabled()) return;
+                groups = child<QLabel>(d, "lslov")->text();
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }}});
+    EXPECT_EQ(groups, u"0"_s);
+    EXPECT_EQ(foundText()->viewer()->zone().hitMarks.size(), 2u);
+}
+
+TEST_F(SearchWindows, OneActOnTheListTabIsTheListsCurrentActAtTheWorkingDate) {
+    window->listTab()->grid()->goToAct(corpus().act);
+    QString title, version;
+    drive("asearch", {{u"Tfsearch"_s, [&](QDialog* d) {
+                           title = child<QLabel>(d, "lcjeden")->text();
+                           version = child<QLabel>(d, "ldjeden")->text();
+                           d->reject();
+                       }}});
+    EXPECT_EQ(title, u"Zákon o hledání"_s);
+    EXPECT_EQ(version, list::registers().versionText(corpus().act, searchtest::searchDay()));
+    // "nový" stands only in the version in force then, "starý" only in the older one.
+    for (const auto& [word, found] : {std::pair{u"nový"_s, true}, std::pair{u"starý"_s, false}}) {
+        QString groups;
+        drive("asearch", {{u"Tfsearch"_s, searchFor(word)},
+                          {u"Tfsearching"_s, [&](QDialog* d) {
+                               QPushButton* ok = child<QPushButton>(d, "bbok");
+                               if (!ok->isEnabled()) return;
+                               groups = child<QLabel>(d, "lslov")->text();
+                               QTest::mouseClick(ok, Qt::LeftButton);
+                           }}});
+        EXPECT_EQ(groups, found ? u"1"_s : u"0"_s) << word.toStdString();
+    }
+}
+
+TEST_F(SearchWindows, TheStatesFollowTheRadioButtonsAndAllVersions) {
+    struct tstate {
+        bool dateVisible, exclamation, bold;
+        QColor background;
+    };
+    tstate before{}, after{};
+    bool allChecked = false;
+    drive("asearch", {{u"Tfsearch"_s, [&](QDialog* d) {
+                           const auto take = [&](tstate& s) {
+                               s.dateVisible = child<QLabel>(d, "ldvsechny")->isVisible();
+                               s.exclamation = child<QLabel>(d, "lvykricnik")->isVisible();
+                               s.bold = child<QLabel>(d, "lcvsechny")->font().bold();
+                               s.background = d->palette().color(QPalette::Window);
+                           };
+                           take(before);
+                           // A click on a scope's label checks its radio button.
+                           QTest::mouseClick(child<QLabel>(d, "lcvsechny"), Qt::LeftButton);
+                           allChecked = child<QRadioButton>(d, "rbvsechny")->isChecked();
+                           QTest::mouseClick(child<QCheckBox>(d, "cbhladiny"), Qt::LeftButton);
+                           take(after);
+                           d->reject();
+                       }}});
+    EXPECT_TRUE(allChecked);
+    EXPECT_FALSE(before.dateVisible);
+    EXPECT_FALSE(before.exclamation);
+    EXPECT_FALSE(before.bold);
+    EXPECT_NE(before.background, QColor(255, 124, 128));
+    EXPECT_TRUE(after.dateVisible);
+    EXPECT_TRUE(after.exclamation);
+    EXPECT_TRUE(after.bold);
+    EXPECT_EQ(after.background, QColor(255, 124, 128));
 }
 
 TEST_F(SearchWindows, TheWholeActOpensWithTheHitsOfItsVersion) {
