@@ -86,6 +86,7 @@ class SearchWindows : public ::testing::Test {
         ASSERT_TRUE(
             QFile::copy(corpusFolder().path() + u"/PREDPISY.FDB"_s, folder + u"/PREDPISY.FDB"_s));
         scope = std::make_unique<tinteractionscope>(interaction);
+        if (editorial()) env.writeFile(u"xdg/Tolvaro.conf"_s, "[General]\nRedakce=true\n");
         startup = tstartup::compute({u"-d="_s + folder});
         tstartup::current() = startup;
         window = std::make_unique<list::ui::Tfkodex>(startup);
@@ -104,6 +105,9 @@ class SearchWindows : public ::testing::Test {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
+
+    // The publisher's editors' mode ("Redakce" in the machine settings).
+    virtual bool editorial() const { return false; }
 
     void TearDown() override {
         host.reset();
@@ -414,6 +418,7 @@ TEST_F(SearchWindows, TheWholeActOpensWithTheHitsOfItsVersion) {
 
 TEST_F(SearchWindows, TheGroupLimitIsAnnouncedAndTheFirstGroupsShown) {
     QString groups;
+    bool timeVisible = true;
     drive("asearch",
           {{u"Tfsearch"_s,
             searchFor(u"opak"_s,
@@ -422,9 +427,11 @@ TEST_F(SearchWindows, TheGroupLimitIsAnnouncedAndTheFirstGroupsShown) {
                 QPushButton* ok = child<QPushButton>(d, "bbok");
                 if (!ok->isEnabled()) return;
                 groups = child<QLabel>(d, "lslov")->text();
+                timeVisible = child<QLabel>(d, "lcas")->isVisible();
                 QTest::mouseClick(ok, Qt::LeftButton);
             }}});
     EXPECT_EQ(groups, u"500"_s);
+    EXPECT_FALSE(timeVisible);
     EXPECT_EQ(texts(tinteractionkind::information),
               std::vector<QString>{u"Příliš mnoho vyhledaných slov - zobrazím jich pouze 500"_s});
     ASSERT_NE(foundText(), nullptr);
@@ -502,6 +509,35 @@ TEST_F(SearchWindows, SkippingAmendmentsIsKeptInTheConfiguration) {
            {u"Tfsearching"_s, confirm()}});
     EXPECT_FALSE(checked);
     EXPECT_TRUE(options().searchNovels);
+}
+
+class EditorialSearch : public SearchWindows {
+  protected:
+    bool editorial() const override { return true; }
+};
+
+TEST_F(EditorialSearch, HasNoGroupLimitAndShowsTheTime) {
+    ASSERT_TRUE(window->editorial());
+    QString groups, time;
+    bool timeVisible = false;
+    drive("asearch",
+          {{u"Tfsearch"_s,
+            searchFor(u"opak"_s,
+                      [](QDialog* d) { child<QRadioButton>(d, "rbvsechny")->setChecked(true); })},
+           {u"Tfsearching"_s, [&](QDialog* d) {
+                QPushButton* ok = child<QPushButton>(d, "bbok");
+                if (!ok->isEnabled()) return;
+                groups = child<QLabel>(d, "lslov")->text();
+                time = child<QLabel>(d, "lcas")->text();
+                timeVisible = child<QLabel>(d, "lcas")->isVisible();
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }}});
+    EXPECT_EQ(groups, u"700"_s);
+    EXPECT_TRUE(timeVisible);
+    EXPECT_TRUE(time.endsWith(u" s"_s)) << time.toStdString();
+    EXPECT_TRUE(texts(tinteractionkind::information).empty());
+    ASSERT_NE(foundText(), nullptr);
+    EXPECT_EQ(foundText()->viewer()->zone().hitMarks.size(), 700u);
 }
 
 // The usage activities of a search, by its queries and options.
