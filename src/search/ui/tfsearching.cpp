@@ -162,7 +162,7 @@ void Tfsearching::run() {
     if (counters_ != nullptr)
         for (int code : searchActivities(engine_.queries, engine_.options)) counters_->count(code);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    tprogress* previous = setCurrentProgress(this);
+    tprogress* previous = setCurrentProgress(&progress_);
     searching_ = true;
     failed_ = false;
     try {
@@ -190,7 +190,7 @@ void Tfsearching::run() {
     finished();
 }
 
-void Tfsearching::show(int maximum, const QString& /*text*/) {
+void Tfsearching::started(int maximum) {
     clock_.start();
     status_->setText(kSearching);
     for (QLabel* l : {acts_, blocks_, groups_, time_}) l->setText(QStringLiteral("-"));
@@ -200,12 +200,11 @@ void Tfsearching::show(int maximum, const QString& /*text*/) {
     repaintNow();
 }
 
-void Tfsearching::set(int position) {
+void Tfsearching::wordDone(int position) {
+    if (position < 0) position = bar_->value() + 1;
     bar_->setValue(std::min(position, bar_->maximum()));
     repaintNow();
 }
-
-void Tfsearching::step() { set(bar_->value() + 1); }
 
 void Tfsearching::finished() {
     status_->setText(QStringLiteral("Počet nalezených slov: %1").arg(engine_.groupCount()));

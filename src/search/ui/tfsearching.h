@@ -29,7 +29,7 @@ namespace kodex::search::ui {
 std::vector<int> searchActivities(const std::array<QString, 3>& queries,
                                   const tsearchoptions& options);
 
-class Tfsearching : public QDialog, private tprogress {
+class Tfsearching : public QDialog {
     Q_OBJECT
 
   public:
@@ -59,11 +59,22 @@ class Tfsearching : public QDialog, private tprogress {
     void finished();
     void repaintNow();
 
-    // tprogress: the engine's start, its words and its end.
-    void show(int maximum, const QString& text) override;
-    void set(int position) override;
-    void step() override;
-    void hide() override {}
+    // The engine's progress: its start and each word searched.
+    class tsearchprogress : public tprogress {
+      public:
+        explicit tsearchprogress(Tfsearching& window) : window_(window) {}
+        void show(int maximum, const QString& /*text*/) override { window_.started(maximum); }
+        void set(int position) override { window_.wordDone(position); }
+        void step() override { window_.wordDone(-1); }
+        void hide() override {}
+
+      private:
+        Tfsearching& window_;
+    };
+    // The search starts over maximum words.
+    void started(int maximum);
+    // position words are searched (-1: one more).
+    void wordDone(int position);
 
     tsearchengine& engine_;
     tusagecounters* counters_;
@@ -77,6 +88,7 @@ class Tfsearching : public QDialog, private tprogress {
     QPushButton* ok_;
     QPushButton* cancel_;
     QElapsedTimer clock_;
+    tsearchprogress progress_{*this};
     bool started_ = false;
     bool searching_ = false;
     bool cancelled_ = false;
