@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -465,19 +466,32 @@ TEST_F(SearchWindows, AHitInAHeadingIsCountedOnceOverAllVersions) {
 
 TEST_F(SearchWindows, StornoDuringTheSearchClosesWithoutAResult) {
     bool clickedWhileSearching = false;
-    drive("asearch",
-          {{u"Tfsearch"_s,
-            searchFor(u"alfa beta"_s,
-                      [](QDialog* d) { child<QRadioButton>(d, "rbvsechny")->setChecked(true); })},
-           {u"Tfsearching"_s, [&](QDialog* d) {
-                auto* window = qobject_cast<search::ui::Tfsearching*>(d);
-                if (window == nullptr || !window->searching()) return;
-                clickedWhileSearching = true;
-                QTest::mouseClick(child<QPushButton>(d, "bbstorno"), Qt::LeftButton);
-                // The window stays until the engine is done.
-                EXPECT_TRUE(d->isVisible());
-            }}});
+    int words = 0;
+    bool okEnabled = true;
+    QString status;
+    // "opak" reaches the group limit, whose warning a cancelled search does not give.
+    drive("asearch", {{u"Tfsearch"_s,
+                       searchFor(u"opak"_s,
+                                 [](QDialog* d) {
+                                     child<QComboBox>(d, "cbslovo2")->setEditText(u"alfa beta"_s);
+                                     child<QRadioButton>(d, "rbvsechny")->setChecked(true);
+                                 })},
+                      {u"Tfsearching"_s, [&](QDialog* d) {
+                           auto* window = qobject_cast<search::ui::Tfsearching*>(d);
+                           if (window == nullptr || !window->searching() || clickedWhileSearching)
+                               return;
+                           clickedWhileSearching = true;
+                           words = child<QProgressBar>(d, "pbhledani")->maximum();
+                           okEnabled = child<QPushButton>(d, "bbok")->isEnabled();
+                           status = child<QLabel>(d, "lstatus")->text();
+                           QTest::mouseClick(child<QPushButton>(d, "bbstorno"), Qt::LeftButton);
+                           // The window stays until the engine is done.
+                           EXPECT_TRUE(d->isVisible());
+                       }}});
     EXPECT_TRUE(clickedWhileSearching);
+    EXPECT_EQ(words, 3);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(status, u"Probíhá hledání ..."_s);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(foundText(), nullptr);
     EXPECT_TRUE(texts(tinteractionkind::information).empty());
