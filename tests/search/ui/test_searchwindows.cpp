@@ -32,6 +32,7 @@
 #include "core/helpers.h"
 #include "core/interaction.h"
 #include "core/usagecodes.h"
+#include "db/firebird.h"
 #include "list/registers.h"
 #include "list/tdata.h"
 #include "list/ui/datahooks.h"
@@ -495,6 +496,36 @@ TEST_F(SearchWindows, StornoDuringTheSearchClosesWithoutAResult) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(foundText(), nullptr);
     EXPECT_TRUE(texts(tinteractionkind::information).empty());
+}
+
+// A database error ends the search: the window stays open with OK disabled and the error
+// shown, and Storno closes it without a result.
+TEST_F(SearchWindows, AnErrorEndsTheSearchAndOnlyStornoCloses) {
+    db::Transaction idle(data->ddata);  // never started: every statement in it fails
+    search::tsearchengine engine(idle, list::registers());
+    engine.queries[0] = u"alfa"_s;
+    engine.options.scope = search::scopeAll;
+    search::tscopecontext context;
+    context.workingDay = searchtest::searchDay();
+    ASSERT_GT(engine.buildScope(context), 0);
+    bool okEnabled = true;
+    bool failed = false;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<search::ui::Tfsearching*>(QApplication::activeModalWidget());
+        if (w == nullptr || !w->isVisible() || w->searching() || !w->failed()) return;
+        failed = true;
+        okEnabled = child<QPushButton>(w, "bbok")->isEnabled();
+        QTest::mouseClick(child<QPushButton>(w, "bbstorno"), Qt::LeftButton);
+    });
+    timer.start();
+    const bool result = search::ui::Tfsearching::execute(window.get(), engine, nullptr);
+    timer.stop();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(texts(tinteractionkind::error).size(), 1u);
 }
 
 TEST_F(SearchWindows, TheHistoryKeepsEachFieldsWords) {
