@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/searchwiring.h"
 #include "app/testmode.h"
 #include "app/viewerwiring.h"
 #include "core/interaction.h"
@@ -196,6 +197,7 @@ int runKodex(int argc, char** argv) {
     auto viewers = std::make_unique<viewer::ui::tviewertabhost>(
         *window, viewer::ui::tviewertabhost::contextOf(*data, protocol.get()));
     connectViewerDialogs(*window, *viewers);
+    connectSearch(*window, *viewers);
     ui::Tfprogress progress(window.get());
     setCurrentProgress(&progress);
     std::unique_ptr<ttestmoderun> check;

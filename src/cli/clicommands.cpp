@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringConverter>
 
+#include "cli/searchcommand.h"
 #include "cli/streaminteraction.h"
 #include "cli/viewercommands.h"
 #include "core/helpers.h"
@@ -26,6 +27,7 @@ const char* const kListUsage =
     "  show      vypíše celý text předpisu v jednom znění\n"
     "  toc       vypíše obsah předpisu v jednom znění\n"
     "  check     provede samokontrolu dat jako testovací režim (protokol)\n"
+    "  search    vyhledá slova v textech předpisů\n"
     "  help      vypíše tuto nápovědu (také --help)\n"
     "\n"
     "Volby příkazu list:\n"
@@ -36,7 +38,8 @@ const char* const kListUsage =
     "  --order=INDEX    pořadí seznamu (např. INAZEV, ICISLO, IROK); výchozí IROKD\n"
     "  --output=SOUBOR  zapíše seznam do souboru jako export programu\n";
 
-const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage();
+const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage() +
+                       QLatin1Char('\n') + searchCommandUsage();
 
 struct tlistoptions {
     QString date;
@@ -182,6 +185,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (command == QStringLiteral("show")) return runShow(arguments.mid(1), out, err);
     if (command == QStringLiteral("toc")) return runToc(arguments.mid(1), out, err);
     if (command == QStringLiteral("check")) return runCheck(arguments.mid(1), out, err);
+    if (command == QStringLiteral("search")) return runSearch(arguments.mid(1), out, err);
     err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
     return 2;
 }

@@ -69,56 +69,6 @@ bool parseOptions(const QStringList& arguments, const QStringList& allowed, topt
     return true;
 }
 
-// The act named on the command line; 0 after writing why there is none.
-qint32 findAct(const list::tregisters& regs, const QString& named, QTextStream& err) {
-    const QString text = named.trimmed();
-    if (text.startsWith(QLatin1Char('#'))) {
-        int id = 0;
-        if (parseInteger(text.mid(1), id) && regs.acts.find(id) != nullptr) return id;
-        err << "Chyba: Předpis nebyl nalezen\n";
-        return 0;
-    }
-    static const QRegularExpression citation(QStringLiteral(R"(^(\d+)\s*/\s*(\d+)\s*(.*)$)"));
-    const QRegularExpressionMatch match = citation.match(text);
-    if (!match.hasMatch()) {
-        err << "Chyba: předpis se zadává jako číslo/rok (např. 12/1998 Sb.) nebo #identifikátor\n";
-        return 0;
-    }
-    const int number = match.captured(1).toInt();
-    const int year = match.captured(2).toInt();
-    const QString periodical = match.captured(3).trimmed();
-    std::vector<qint32> found;
-    for (qint32 i = 0; i < regs.acts.count(); ++i) {
-        const list::tregulation& act = regs.acts.at(i);
-        if (act.number != number || act.year != year || !act.hasText) continue;
-        if (!periodical.isEmpty() &&
-            act.periodicalAbbreviation.compare(periodical, Qt::CaseInsensitive) != 0)
-            continue;
-        found.push_back(act.id);
-    }
-    if (found.empty()) {
-        err << "Chyba: Předpis nebyl nalezen\n";
-        return 0;
-    }
-    if (found.size() > 1) {
-        err << "Chyba: číslo " << number << "/" << year
-            << " má více předpisů; uveďte zkratku periodika:\n";
-        for (const qint32 id : found) err << "  " << regs.acts.actLabel(id, true) << "\n";
-        return 0;
-    }
-    return found.front();
-}
-
-// Reads an ISO date; 0 after writing a usage error.
-int parseDay(const QString& text, QTextStream& err) {
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid()) {
-        err << "Chyba: neplatné datum " << text << " (očekává se RRRR-MM-DD).\n";
-        return 0;
-    }
-    return dayNumber(date);
-}
-
 // The data module, the tabs and the loader of one show or toc command, and the viewer the act
 // was opened in.
 class tsession {
@@ -240,6 +190,54 @@ class terrorprogress : public tprogress {
 };
 
 }  // namespace
+
+qint32 findAct(const list::tregisters& regs, const QString& named, QTextStream& err) {
+    const QString text = named.trimmed();
+    if (text.startsWith(QLatin1Char('#'))) {
+        int id = 0;
+        if (parseInteger(text.mid(1), id) && regs.acts.find(id) != nullptr) return id;
+        err << "Chyba: Předpis nebyl nalezen\n";
+        return 0;
+    }
+    static const QRegularExpression citation(QStringLiteral(R"(^(\d+)\s*/\s*(\d+)\s*(.*)$)"));
+    const QRegularExpressionMatch match = citation.match(text);
+    if (!match.hasMatch()) {
+        err << "Chyba: předpis se zadává jako číslo/rok (např. 12/1998 Sb.) nebo #identifikátor\n";
+        return 0;
+    }
+    const int number = match.captured(1).toInt();
+    const int year = match.captured(2).toInt();
+    const QString periodical = match.captured(3).trimmed();
+    std::vector<qint32> found;
+    for (qint32 i = 0; i < regs.acts.count(); ++i) {
+        const list::tregulation& act = regs.acts.at(i);
+        if (act.number != number || act.year != year || !act.hasText) continue;
+        if (!periodical.isEmpty() &&
+            act.periodicalAbbreviation.compare(periodical, Qt::CaseInsensitive) != 0)
+            continue;
+        found.push_back(act.id);
+    }
+    if (found.empty()) {
+        err << "Chyba: Předpis nebyl nalezen\n";
+        return 0;
+    }
+    if (found.size() > 1) {
+        err << "Chyba: číslo " << number << "/" << year
+            << " má více předpisů; uveďte zkratku periodika:\n";
+        for (const qint32 id : found) err << "  " << regs.acts.actLabel(id, true) << "\n";
+        return 0;
+    }
+    return found.front();
+}
+
+int parseDay(const QString& text, QTextStream& err) {
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid()) {
+        err << "Chyba: neplatné datum " << text << " (očekává se RRRR-MM-DD).\n";
+        return 0;
+    }
+    return dayNumber(date);
+}
 
 QString viewerCommandsUsage() {
     return QStringLiteral(

@@ -5,7 +5,19 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace kodex::list {
+class tregisters;
+}
+
 namespace kodex::cli {
+
+// The act named on the command line as "number/year", optionally with the periodical's
+// abbreviation ("12/1998 Sb."), or "#" and its identifier; 0 after writing to err why there is
+// none (unknown, ambiguous, malformed).
+qint32 findAct(const list::tregisters& regs, const QString& named, QTextStream& err);
+
+// The day number of an ISO date (YYYY-MM-DD); 0 after writing a usage error to err.
+int parseDay(const QString& text, QTextStream& err);
 
 // The part of the usage text that describes these commands.
 QString viewerCommandsUsage();

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -803,6 +804,60 @@ double Statement::getTimestamp(int col) const {
         default:
             return getDouble(col);
     }
+}
+
+void Statement::getBlob(int col, QByteArray& into, qsizetype growthStep) const {
+    const auto fit = [&](qsizetype length) {
+        if (into.capacity() < length) {
+            const qsizetype target =
+                growthStep > 0 ? (length / growthStep + 1) * growthStep : length;
+            into.reserve(target);
+        }
+        into.resize(length);
+    };
+    const XSQLVAR& v = d->out->sqlvar[col];
+    if (isNull(col) || (v.sqltype & ~1) != SQL_BLOB) {
+        const QByteArray bytes = getBlob(col);
+        fit(bytes.size());
+        if (!bytes.isEmpty()) std::memcpy(into.data(), bytes.constData(), size_t(bytes.size()));
+        return;
+    }
+    ISC_QUAD id;
+    std::memcpy(&id, v.sqldata, sizeof id);
+    ISC_STATUS_ARRAY status;
+    auto* dbh = static_cast<isc_db_handle*>(tr_.database().handle());
+    auto* trh = static_cast<isc_tr_handle*>(tr_.handle());
+    isc_blob_handle blob = 0;
+    isc_open_blob2(status, dbh, trh, &blob, &id, 0, nullptr);
+    check(status);
+    const auto fail = [&] {
+        ISC_STATUS_ARRAY ignored;
+        isc_close_blob(ignored, &blob);
+        check(status);
+    };
+    const char items[] = {isc_info_blob_total_length};
+    char info[32];
+    if (isc_blob_info(status, &blob, sizeof items, items, sizeof info, info) != 0) fail();
+    qsizetype length = 0;
+    if (info[0] == isc_info_blob_total_length) {
+        const short width = static_cast<short>(isc_vax_integer(info + 1, 2));
+        length = static_cast<qsizetype>(isc_vax_integer(info + 3, width));
+    }
+    fit(length);
+    qsizetype used = 0;
+    for (;;) {
+        // The total length is the database's word; a blob that turns out longer still reads.
+        if (used == into.size()) fit(used + 32768);
+        unsigned short got = 0;
+        const auto room = static_cast<unsigned short>(std::min<qsizetype>(into.size() - used, 65535));
+        const ISC_STATUS rc = isc_get_segment(status, &blob, &got, room, into.data() + used);
+        if (rc == isc_segstr_eof) break;
+        if (rc != 0 && rc != isc_segment) fail();
+        used += got;
+    }
+    into.resize(used);
+    isc_close_blob(status, &blob);
+    check(status);
 }
 
 QByteArray Statement::getBlob(int col) const {

@@ -135,6 +135,10 @@ public:
     double getTimestamp(int col) const;
     double getDouble(int col) const;
     QByteArray getBlob(int col) const;  // whole blob; null gives empty; text columns give bytes
+    // The same bytes read into into, whose memory is reused when it can hold them; otherwise
+    // it grows to the next multiple of growthStep above the length (exactly, for 0). For
+    // callers that read many blobs in a row and would rather not allocate for each.
+    void getBlob(int col, QByteArray& into, qsizetype growthStep = 0) const;
 
     bool isNull(const QString& name) const { return isNull(column(name)); }
     qint64 getInt(const QString& name) const { return getInt(column(name)); }

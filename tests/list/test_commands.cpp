@@ -64,8 +64,23 @@ TEST(Commands, TheListTabDisablesWhatNeedsAnOpenAct) {
     list.bulletin = false;
     EXPECT_FALSE(commandEnabled(QStringLiteral("abulletin"), list));
     // Whatever the rules, a command whose work is not in this build stays off.
-    list.wordSearch = true;
-    EXPECT_FALSE(commandEnabled(QStringLiteral("asearch"), list));
+    EXPECT_FALSE(commandEnabled(QStringLiteral("aprint"), list));
+}
+
+TEST(Commands, TheWordSearchFollowsTheWordIndex) {
+    tcommandcontext c;
+    EXPECT_FALSE(commandEnabled(QStringLiteral("asearch"), c));
+    c.wordSearch = true;
+    EXPECT_TRUE(commandEnabled(QStringLiteral("asearch"), c));
+    EXPECT_FALSE(commandEnabled(QStringLiteral("asearchexpand"), c));
+    // The whole act is opened from the found text only.
+    c.listTab = false;
+    EXPECT_FALSE(commandEnabled(QStringLiteral("asearchexpand"), c));
+    c.severalActs = true;
+    EXPECT_TRUE(commandEnabled(QStringLiteral("asearchexpand"), c));
+    c.wordSearch = false;
+    EXPECT_FALSE(commandEnabled(QStringLiteral("asearchexpand"), c));
+    EXPECT_FALSE(commandEnabled(QStringLiteral("asearch"), c));
 }
 
 TEST(Commands, AnActTabEnablesByTheViewersState) {

@@ -1,0 +1,110 @@
+// Reading stored occurrence lists: the entries kept by the merge with the intervals and the
+// flags, and the three kinds of damage, which leave nothing behind.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <vector>
+
+#include "search/occurrencelist.h"
+
+namespace kodex::search {
+namespace {
+
+QByteArray pack(const std::vector<tvyskyty>& entries) {
+    QByteArray bytes;
+    for (const tvyskyty& e : entries) {
+        for (const qint32 v : {e.idh, e.offset, e.position, e.before, e.after})
+            for (int i = 0; i < 4; ++i) bytes.append(char(quint32(v) >> (8 * i)));
+        bytes.append(char(e.redakce));
+        bytes.append(char(e.poznamka));
+    }
+    return bytes;
+}
+
+QByteArray deflate(const QByteArray& bytes) {
+    uLongf length = compressBound(uLong(bytes.size()));
+    QByteArray out(qsizetype(length), Qt::Uninitialized);
+    compress(reinterpret_cast<Bytef*>(out.data()), &length,
+             reinterpret_cast<const Bytef*>(bytes.constData()), uLong(bytes.size()));
+    out.resize(qsizetype(length));
+    return out;
+}
+
+const std::vector<tintervals> kIntervals = {{7, 70, 2, 4, 2}, {9, 90, 10, 10, 10}};
+
+std::vector<qint32> levels(const std::vector<tvyskytyex>& out) {
+    std::vector<qint32> result;
+    for (const tvyskytyex& x : out) result.push_back(x.idh);
+    return result;
+}
+
+TEST(OccurrenceList, KeepsEntriesInsideTheIntervalsThatPassTheFlags) {
+    const QByteArray stored = deflate(pack({{1, 0, 0, 0, 0, 0, 0},
+                                            {2, 5, 50, 1, 3, 0, 0},
+                                            {3, 1, 9, 0, 0, 0, 1},
+                                            {4, 0, 0, 0, 0, 1, 0},
+                                            {5, 0, 0, 0, 0, 0, 0},
+                                            {10, 7, 7, 0, 2, 0, 0},
+                                            {11, 0, 0, 0, 0, 0, 0}}));
+    toccurrencereader reader;
+    std::vector<tvyskytyex> out;
+    ASSERT_EQ(reader.read(stored.constData(), stored.size(), kIntervals, {}, 6, 2, out),
+              tlistdamage::none);
+    EXPECT_EQ(levels(out), (std::vector<qint32>{2, 3, 10}));
+    const tvyskytyex& x = out[0];
+    EXPECT_EQ(x.offset, 5);
+    EXPECT_EQ(x.position, 50);
+    EXPECT_EQ(x.blockstart, 1);
+    EXPECT_EQ(x.blockend, 5);
+    EXPECT_EQ(x.versionstart, 2);
+    EXPECT_EQ(x.act, 7);
+    EXPECT_EQ(x.idn, 70);
+    EXPECT_EQ(x.length, 6);
+    EXPECT_EQ(x.wordno, 2);
+    EXPECT_EQ(out[2].act, 9);
+
+    out.clear();
+    reader.read(stored.constData(), stored.size(), kIntervals, {false, true}, 6, 1, out);
+    EXPECT_EQ(levels(out), (std::vector<qint32>{2, 4, 10}));
+    EXPECT_EQ(reader.read(nullptr, 0, kIntervals, {}, 6, 1, out), tlistdamage::none);
+}
+
+TEST(OccurrenceList, ADamagedListAddsNothing) {
+    const QByteArray good = pack({{2, 0, 0, 0, 0, 0, 0}, {3, 0, 0, 0, 0, 0, 0}});
+    const QByteArray unordered = pack({{3, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0}});
+    const QByteArray repeated = pack({{2, 4, 0, 0, 0, 0, 0}, {2, 4, 0, 0, 0, 0, 0}});
+    const QByteArray whole = deflate(good);
+    const struct {
+        const char* name;
+        QByteArray stored;
+        tlistdamage damage;
+    } cases[] = {
+        {"not zlib", QByteArray("garbage bytes"), tlistdamage::notZlib},
+        {"cut short", whole.left(whole.size() - 3), tlistdamage::notZlib},
+        {"trailing bytes", whole + QByteArray("xx"), tlistdamage::notZlib},
+        {"a partial entry", deflate(good + QByteArray(1, 'x')), tlistdamage::partialEntry},
+        {"out of order", deflate(unordered), tlistdamage::outOfOrder},
+        {"a pair repeated", deflate(repeated), tlistdamage::outOfOrder},
+    };
+    toccurrencereader reader;
+    for (const auto& c : cases) {
+        std::vector<tvyskytyex> out(1);
+        EXPECT_EQ(reader.read(c.stored.constData(), c.stored.size(), kIntervals, {}, 1, 1, out),
+                  c.damage)
+            << c.name;
+        EXPECT_EQ(out.size(), 1u) << c.name;
+    }
+}
+
+TEST(OccurrenceList, TheBlobBufferGrowsInSteps) {
+    toccurrencereader reader;
+    reader.shrink();
+    reader.prepareBlob(10);
+    EXPECT_GE(reader.blob().capacity(), kBlobStep);
+    reader.prepareBlob(kBlobStep + 1);
+    EXPECT_GE(reader.blob().capacity(), 2 * kBlobStep);
+    EXPECT_EQ(reader.blob().size(), kBlobStep + 1);
+}
+
+}  // namespace
+}  // namespace kodex::search
