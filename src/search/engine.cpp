@@ -1,6 +1,7 @@
 // The word search engine.
 #include "search/engine.h"
 
+#include <QSet>
 #include <algorithm>
 #include <bitset>
 
@@ -22,11 +23,12 @@ constexpr int kStoredWordLength = 60;
 constexpr qint64 kNearness = 15;
 
 const QString kTypedForm = QStringLiteral("select SLOVO, VYSKYTY from VYSKYTY where SLOVO=:SLOVO");
-// Every indexed form sharing a basic form with the word; the sub-select keeps each list once
-// even when two basic forms lead to it.
+// Every indexed form sharing a basic form with the word. A form reached through two basic forms
+// comes twice and is read once; leaving the duplicates to the caller keeps the join on the
+// three indexes instead of sorting blobs.
 const QString kAllForms = QStringLiteral(
-    "select V.SLOVO, V.VYSKYTY from VYSKYTY V where V.SLOVO in (select T.SLOVO from SLOVNIK S, "
-    "SLOVNIK T where S.SLOVO=:SLOVO and S.ZAKLAD=T.ZAKLAD)");
+    "select V.SLOVO, V.VYSKYTY from SLOVNIK S, SLOVNIK T, VYSKYTY V where S.SLOVO=:SLOVO and "
+    "S.ZAKLAD=T.ZAKLAD and T.SLOVO=V.SLOVO");
 const QString kPrefix =
     QStringLiteral("select SLOVO, VYSKYTY from VYSKYTY where SLOVO starting with :SLOVO");
 
@@ -217,6 +219,7 @@ bool tsearchengine::readRow(const QString& form, const QByteArray& stored, qint3
 void tsearchengine::lookUp(const QString& word, qint32 wordno, std::vector<tvyskytyex>& out) {
     const size_t before = out.size();
     QString damagedForm;
+    QSet<QString> read;
     db::Statement st(data_);
     // Reads every row the statement gives; returns the number of rows.
     const auto readRows = [&](int longest) {
@@ -225,19 +228,24 @@ void tsearchengine::lookUp(const QString& word, qint32 wordno, std::vector<tvysk
             ++rows;
             const QString form = st.getString(0);
             if (longest > 0 && form.size() > longest) continue;
+            if (read.contains(form)) continue;
+            read.insert(form);
             st.getBlob(1, reader_.blob(), kBlobStep);
             if (!readRow(form, reader_.blob(), wordno, out) && damagedForm.isEmpty())
                 damagedForm = form;
         }
         return rows;
     };
+    int rows = 0;
     if (word.size() <= kStoredWordLength) {
         st.prepare(options.typedFormOnly ? kTypedForm : kAllForms);
         st.setString(QStringLiteral("SLOVO"), word);
         st.execute();
-        const int rows = readRows(0);
-        if (!options.typedFormOnly && rows == 0) {
-            const QString stem = word.left(word.size() - prefixCut(word));
+        rows = readRows(0);
+    }
+    if (!options.typedFormOnly && rows == 0) {
+        const QString stem = word.left(word.size() - prefixCut(word));
+        if (stem.size() <= kStoredWordLength) {
             st.prepare(kPrefix);
             st.setString(QStringLiteral("SLOVO"), stem);
             st.execute();

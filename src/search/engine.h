@@ -93,8 +93,9 @@ class tsearchengine {
     // Editorial mode (the system-wide flag "Redakce"): no group limit.
     bool editorial = false;
 
-    // Fills the intervals from the options and context (see the class comment of tscope);
-    // returns their number. A search with 0 intervals must not be started.
+    // Clears the set of acts and the intervals and fills them for options.scope from context
+    // (the per-act rule for scopes 0 with all versions, 1, 2 and 3); returns their number. A search
+    // with 0 intervals must not be started.
     int buildScope(const tscopecontext& context);
     // Runs the search over the intervals of the last buildScope. Fills result(), groupCount(),
     // actCount() and blockCount(). Database errors pass on; the result is then undefined.

@@ -103,6 +103,13 @@ TEST_F(SearchEngineTest, FindsTheGroupsOfEachCase) {
          2,
          1,
          1},
+        // DANĚ is a form of three basic forms; its list is read once.
+        {"a form of several basic forms",
+         {u"daně"_s},
+         [](tsearchengine& e) { e.options.typedFormOnly = false; },
+         1,
+         1,
+         1},
         {"prefix, typed form only", {u"ZAMĚSTNANCI"_s}, none, 0, 0, 0},
         // Stem ZAMĚSTN, words up to 18 characters: ZAMĚSTNANOST and ZAMĚSTNAVATELSKÝMI, not
         // ZAMĚSTNAVATELSKÝMIY.
