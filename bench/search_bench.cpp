@@ -212,13 +212,21 @@ int measureOurs(const QString& folder, int query) {
     context.workingDay = workingDay(data);
     engine.buildScope(context);
     const QStringList queries = chooseQueries(data, engine.intervals());
+    // The measured search is not the first of the process: one search of a word that is not in
+    // the index has loaded the tables' metadata and prepared the statements, as any earlier
+    // search of a running program would have.
+    engine.queries[0] = QStringLiteral("QQQQQQ");
+    engine.run();
     engine.queries[0] = queries[query];
     const long base = bench::resetPeak();
     QElapsedTimer timer;
     timer.start();
     engine.buildScope(context);
+    const qint64 scopeMicros = timer.nsecsElapsed() / 1000;
     engine.run();
     const qint64 micros = timer.nsecsElapsed() / 1000;
+    if (qEnvironmentVariableIsSet("KODEX_BENCH_SPLIT"))
+        std::fprintf(stderr, "scope %lld us\n", static_cast<long long>(scopeMicros));
     std::printf("%lld %ld %d %zu %s\n", static_cast<long long>(micros),
                 bench::statusKilobytes("VmHWM:") - base, engine.groupCount(),
                 engine.result().size(), qPrintable(QString(queries[query]).replace(u' ', u'_')));
@@ -244,6 +252,8 @@ int measureFts(const QString& folder, int query) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(qPrintable(peersFolder(folder) + QStringLiteral("/fts.sqlite")), &db,
                     SQLITE_OPEN_READONLY, nullptr);
+    // Likewise one query before the measured one loads the schema.
+    sqlite3_exec(db, "select rowid from T where T match '\"QQQQQQ\"'", nullptr, nullptr, nullptr);
     const long base = bench::resetPeak();
     QElapsedTimer timer;
     timer.start();

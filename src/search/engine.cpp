@@ -23,12 +23,11 @@ constexpr int kStoredWordLength = 60;
 constexpr qint64 kNearness = 15;
 
 const QString kTypedForm = QStringLiteral("select SLOVO, VYSKYTY from VYSKYTY where SLOVO=:SLOVO");
-// Every indexed form sharing a basic form with the word. A form reached through two basic forms
-// comes twice and is read once; leaving the duplicates to the caller keeps the join on the
-// three indexes instead of sorting blobs.
-const QString kAllForms = QStringLiteral(
-    "select V.SLOVO, V.VYSKYTY from SLOVNIK S, SLOVNIK T, VYSKYTY V where S.SLOVO=:SLOVO and "
-    "S.ZAKLAD=T.ZAKLAD and T.SLOVO=V.SLOVO");
+// Every form sharing a basic form with the word; each is then looked up in VYSKYTY. Joined with
+// VYSKYTY in one statement, the optimizer may walk the whole index table for a word the
+// dictionary does not know, which costs more than all the rest of a search.
+const QString kForms = QStringLiteral(
+    "select T.SLOVO from SLOVNIK S, SLOVNIK T where S.SLOVO=:SLOVO and S.ZAKLAD=T.ZAKLAD");
 const QString kPrefix =
     QStringLiteral("select SLOVO, VYSKYTY from VYSKYTY where SLOVO starting with :SLOVO");
 
@@ -219,7 +218,6 @@ bool tsearchengine::readRow(const QString& form, const QByteArray& stored, qint3
 void tsearchengine::lookUp(const QString& word, qint32 wordno, std::vector<tvyskytyex>& out) {
     const size_t before = out.size();
     QString damagedForm;
-    QSet<QString> read;
     db::Statement st(data_);
     // Reads every row the statement gives; returns the number of rows.
     const auto readRows = [&](int longest) {
@@ -228,8 +226,6 @@ void tsearchengine::lookUp(const QString& word, qint32 wordno, std::vector<tvysk
             ++rows;
             const QString form = st.getString(0);
             if (longest > 0 && form.size() > longest) continue;
-            if (read.contains(form)) continue;
-            read.insert(form);
             st.getBlob(1, reader_.blob(), kBlobStep);
             if (!readRow(form, reader_.blob(), wordno, out) && damagedForm.isEmpty())
                 damagedForm = form;
@@ -238,10 +234,28 @@ void tsearchengine::lookUp(const QString& word, qint32 wordno, std::vector<tvysk
     };
     int rows = 0;
     if (word.size() <= kStoredWordLength) {
-        st.prepare(options.typedFormOnly ? kTypedForm : kAllForms);
-        st.setString(QStringLiteral("SLOVO"), word);
-        st.execute();
-        rows = readRows(0);
+        // A form reached through two basic forms is read once.
+        QStringList forms;
+        if (options.typedFormOnly) {
+            forms << word;
+        } else {
+            db::Statement formsOf(data_);
+            formsOf.prepare(kForms);
+            formsOf.setString(QStringLiteral("SLOVO"), word);
+            formsOf.execute();
+            QSet<QString> seen;
+            while (formsOf.next()) {
+                const QString form = formsOf.getString(0);
+                if (!seen.contains(form) && form.size() <= kStoredWordLength) forms << form;
+                seen.insert(form);
+            }
+        }
+        if (!forms.isEmpty()) st.prepare(kTypedForm);
+        for (const QString& form : forms) {
+            st.setString(QStringLiteral("SLOVO"), form);
+            st.execute();
+            rows += readRows(0);
+        }
     }
     if (!options.typedFormOnly && rows == 0) {
         const QString stem = word.left(word.size() - prefixCut(word));
