@@ -212,7 +212,7 @@ bool tsearchengine::readRow(const QString& form, const QByteArray& stored, qint3
                             std::vector<tvyskytyex>& out) {
     const tlistfilter filter{options.footnotes, options.comments};
     return reader_.read(stored.constData(), stored.size(), intervals_, filter, qint32(form.size()),
-                        wordno, out) == tlistdamage::none;
+                        wordno, out, enough_) == tlistdamage::none;
 }
 
 void tsearchengine::lookUp(const QString& word, qint32 wordno, std::vector<tvyskytyex>& out) {
@@ -331,6 +331,9 @@ void tsearchengine::run() {
             if (groupCount_ >= limit_) continue;
             occ.reserve(kOccurrenceStep);
             const QStringList words = groupWords(queries[g]);
+            // A word searched alone keeps only the first occurrences in text order, as many as
+            // groups are still allowed; each list, sorted in that order, need give no more.
+            enough_ = words.size() == 1 ? size_t(limit_ - groupCount_) : SIZE_MAX;
             for (qsizetype i = 0; i < words.size(); ++i) {
                 lookUp(words[i], qint32(i + 1), occ);
                 currentProgress().step();

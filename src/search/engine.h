@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "core/tsetofinteger.h"
@@ -132,7 +133,7 @@ class tsearchengine {
     std::vector<tintervals> intervals_;
     std::array<std::vector<tvyskytyex>, 3> groups_;
     toccurrencereader reader_;
-    bool damaged_ = false;  // the word being looked up had a damaged list
+    size_t enough_ = SIZE_MAX;  // occurrences the current group needs at most from one list
     int groupCount_ = 0;
     int limit_ = kGroupLimit;
     int actCount_ = 0;
