@@ -11,6 +11,7 @@
 // and the file of decoded texts) are built once beside it in FOLDER/search-peers and reported,
 // not counted. Each measurement runs in a child process of its own; the peak is the kernel's
 // high-water mark, reset right before the measured work, less the resident size at that moment.
+// With KODEX_BENCH_SPLIT set, our engine's children also print the time of building the scope.
 #include <sqlite3.h>
 
 #include <QCoreApplication>
