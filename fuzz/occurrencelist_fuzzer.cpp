@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       {2, 20, 100, 1000, 100},
                                                       {3, 30, 0x7ffffff0, 0x7fffffff, 0x7ffffff0}};
     const tlistfilter filter{(data[0] & 2) != 0, (data[0] & 4) != 0};
+    // Bit 3 makes the reader stop early, as for a word searched alone near the group limit.
+    const size_t enough = (data[0] & 8) != 0 ? size_t(data[0] >> 4) : SIZE_MAX;
     std::vector<tvyskytyex> out;
     const char* bytes = reinterpret_cast<const char*>(data + 1);
     const auto length = static_cast<qsizetype>(size - 1);
@@ -29,12 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      uLong(length)) != Z_OK)
             return 0;
         reader.read(reinterpret_cast<const char*>(stored.data()), qsizetype(storedLength),
-                    intervals, filter, 3, 1, out);
+                    intervals, filter, 3, 1, out, enough);
     } else {
         reader.prepareBlob(length);
         std::copy(bytes, bytes + length, reader.blob().data());
-        reader.read(reader.blob().constData(), length, intervals, filter, 3, 1, out);
+        reader.read(reader.blob().constData(), length, intervals, filter, 3, 1, out, enough);
     }
+    if (out.size() > enough) __builtin_trap();
     // Whatever was kept must lie in an interval and keep the list's order.
     for (size_t i = 0; i < out.size(); ++i) {
         bool inside = false;

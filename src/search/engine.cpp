@@ -1,6 +1,7 @@
 // The word search engine.
 #include "search/engine.h"
 
+#include <QSet>
 #include <algorithm>
 #include <bitset>
 
@@ -22,11 +23,11 @@ constexpr int kStoredWordLength = 60;
 constexpr qint64 kNearness = 15;
 
 const QString kTypedForm = QStringLiteral("select SLOVO, VYSKYTY from VYSKYTY where SLOVO=:SLOVO");
-// Every indexed form sharing a basic form with the word; the sub-select keeps each list once
-// even when two basic forms lead to it.
-const QString kAllForms = QStringLiteral(
-    "select V.SLOVO, V.VYSKYTY from VYSKYTY V where V.SLOVO in (select T.SLOVO from SLOVNIK S, "
-    "SLOVNIK T where S.SLOVO=:SLOVO and S.ZAKLAD=T.ZAKLAD)");
+// Every form sharing a basic form with the word; each is then looked up in VYSKYTY. Joined with
+// VYSKYTY in one statement, the optimizer may walk the whole index table for a word the
+// dictionary does not know, which costs more than all the rest of a search.
+const QString kForms = QStringLiteral(
+    "select T.SLOVO from SLOVNIK S, SLOVNIK T where S.SLOVO=:SLOVO and S.ZAKLAD=T.ZAKLAD");
 const QString kPrefix =
     QStringLiteral("select SLOVO, VYSKYTY from VYSKYTY where SLOVO starting with :SLOVO");
 
@@ -211,7 +212,7 @@ bool tsearchengine::readRow(const QString& form, const QByteArray& stored, qint3
                             std::vector<tvyskytyex>& out) {
     const tlistfilter filter{options.footnotes, options.comments};
     return reader_.read(stored.constData(), stored.size(), intervals_, filter, qint32(form.size()),
-                        wordno, out) == tlistdamage::none;
+                        wordno, out, enough_) == tlistdamage::none;
 }
 
 void tsearchengine::lookUp(const QString& word, qint32 wordno, std::vector<tvyskytyex>& out) {
@@ -231,13 +232,34 @@ void tsearchengine::lookUp(const QString& word, qint32 wordno, std::vector<tvysk
         }
         return rows;
     };
+    int rows = 0;
     if (word.size() <= kStoredWordLength) {
-        st.prepare(options.typedFormOnly ? kTypedForm : kAllForms);
-        st.setString(QStringLiteral("SLOVO"), word);
-        st.execute();
-        const int rows = readRows(0);
-        if (!options.typedFormOnly && rows == 0) {
-            const QString stem = word.left(word.size() - prefixCut(word));
+        // A form reached through two basic forms is read once.
+        QStringList forms;
+        if (options.typedFormOnly) {
+            forms << word;
+        } else {
+            db::Statement formsOf(data_);
+            formsOf.prepare(kForms);
+            formsOf.setString(QStringLiteral("SLOVO"), word);
+            formsOf.execute();
+            QSet<QString> seen;
+            while (formsOf.next()) {
+                const QString form = formsOf.getString(0);
+                if (!seen.contains(form) && form.size() <= kStoredWordLength) forms << form;
+                seen.insert(form);
+            }
+        }
+        if (!forms.isEmpty()) st.prepare(kTypedForm);
+        for (const QString& form : forms) {
+            st.setString(QStringLiteral("SLOVO"), form);
+            st.execute();
+            rows += readRows(0);
+        }
+    }
+    if (!options.typedFormOnly && rows == 0) {
+        const QString stem = word.left(word.size() - prefixCut(word));
+        if (stem.size() <= kStoredWordLength) {
             st.prepare(kPrefix);
             st.setString(QStringLiteral("SLOVO"), stem);
             st.execute();
@@ -309,6 +331,9 @@ void tsearchengine::run() {
             if (groupCount_ >= limit_) continue;
             occ.reserve(kOccurrenceStep);
             const QStringList words = groupWords(queries[g]);
+            // A word searched alone keeps only the first occurrences in text order, as many as
+            // groups are still allowed; each list, sorted in that order, need give no more.
+            enough_ = words.size() == 1 ? size_t(limit_ - groupCount_) : SIZE_MAX;
             for (qsizetype i = 0; i < words.size(); ++i) {
                 lookUp(words[i], qint32(i + 1), occ);
                 currentProgress().step();

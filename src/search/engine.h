@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "core/tsetofinteger.h"
@@ -93,8 +94,9 @@ class tsearchengine {
     // Editorial mode (the system-wide flag "Redakce"): no group limit.
     bool editorial = false;
 
-    // Fills the intervals from the options and context (see the class comment of tscope);
-    // returns their number. A search with 0 intervals must not be started.
+    // Clears the set of acts and the intervals and fills them for options.scope from context
+    // (the per-act rule for scopes 0 with all versions, 1, 2 and 3); returns their number. A search
+    // with 0 intervals must not be started.
     int buildScope(const tscopecontext& context);
     // Runs the search over the intervals of the last buildScope. Fills result(), groupCount(),
     // actCount() and blockCount(). Database errors pass on; the result is then undefined.
@@ -131,7 +133,7 @@ class tsearchengine {
     std::vector<tintervals> intervals_;
     std::array<std::vector<tvyskytyex>, 3> groups_;
     toccurrencereader reader_;
-    bool damaged_ = false;  // the word being looked up had a damaged list
+    size_t enough_ = SIZE_MAX;  // occurrences the current group needs at most from one list
     int groupCount_ = 0;
     int limit_ = kGroupLimit;
     int actCount_ = 0;

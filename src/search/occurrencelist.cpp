@@ -36,97 +36,91 @@ void toccurrencereader::shrink() {
     blob_ = QByteArray();
     blob_.reserve(kBlobStep);
     inflated_ = std::vector<unsigned char>();
-    inflatedSize_ = 0;
-}
-
-tvyskyty toccurrencereader::entry(qsizetype index) const {
-    return unpack(inflated_.data() + index * kEntrySize);
-}
-
-tlistdamage toccurrencereader::inflate(const char* bytes, qsizetype size) {
-    inflatedSize_ = 0;
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return tlistdamage::notZlib;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
-    // Lists above 4 GB do not exist; a length zlib cannot take is damage, not a crash.
-    if (size > qsizetype(std::numeric_limits<uInt>::max())) {
-        inflateEnd(&stream);
-        return tlistdamage::notZlib;
-    }
-    stream.avail_in = static_cast<uInt>(size);
-    if (inflated_.size() < size_t(size) * 3) inflated_.resize(size_t(size) * 3);
-    int rc = Z_OK;
-    for (;;) {
-        if (size_t(inflatedSize_) == inflated_.size()) inflated_.resize(inflated_.size() * 2);
-        const size_t room = std::min<size_t>(inflated_.size() - size_t(inflatedSize_),
-                                             std::numeric_limits<uInt>::max());
-        stream.next_out = inflated_.data() + inflatedSize_;
-        stream.avail_out = static_cast<uInt>(room);
-        rc = ::inflate(&stream, Z_NO_FLUSH);
-        inflatedSize_ += qsizetype(room - stream.avail_out);
-        if (rc != Z_OK) break;
-        // No progress with room left means the input ended before the stream did.
-        if (stream.avail_out != 0 && stream.avail_in == 0) break;
-    }
-    const bool complete = rc == Z_STREAM_END && stream.avail_in == 0;
-    inflateEnd(&stream);
-    if (!complete) {
-        inflatedSize_ = 0;
-        return tlistdamage::notZlib;
-    }
-    if (inflatedSize_ % kEntrySize != 0) {
-        inflatedSize_ = 0;
-        return tlistdamage::partialEntry;
-    }
-    return tlistdamage::none;
 }
 
 tlistdamage toccurrencereader::read(const char* bytes, qsizetype size,
                                     const std::vector<tintervals>& intervals,
                                     const tlistfilter& filter, qint32 length, qint32 wordno,
-                                    std::vector<tvyskytyex>& out) {
-    inflatedSize_ = 0;
-    if (size <= 0) return tlistdamage::none;
-    if (const tlistdamage damage = inflate(bytes, size); damage != tlistdamage::none) return damage;
+                                    std::vector<tvyskytyex>& out, size_t enough) {
+    if (size <= 0 || enough == 0) return tlistdamage::none;
+    // Lists above 4 GB do not exist; a length zlib cannot take is damage, not a crash.
+    if (size > qsizetype(std::numeric_limits<uInt>::max())) return tlistdamage::notZlib;
+    // Inflated in chunks of whole entries, so that a frequent word searched alone stops early
+    // and memory stays bounded whatever the list's length.
+    constexpr size_t kChunk = size_t(kEntrySize) * 8192;
+    if (inflated_.size() < kChunk) inflated_.resize(kChunk);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return tlistdamage::notZlib;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+    stream.avail_in = static_cast<uInt>(size);
+
     const size_t kept = out.size();
-    const qsizetype count = inflatedSize_ / kEntrySize;
     const size_t intervalCount = intervals.size();
     size_t j = 0;
     qint64 previous = std::numeric_limits<qint64>::min();
-    for (qsizetype i = 0; i < count; ++i) {
-        const tvyskyty e = unpack(inflated_.data() + i * kEntrySize);
-        const qint64 key = qint64(e.idh) << 32 | quint32(e.offset);
-        // The merge below and the grouping rely on the order; a list that breaks it is damaged.
-        if (key <= previous) {
-            out.resize(kept);
-            inflatedSize_ = 0;
-            return tlistdamage::outOfOrder;
+    size_t carry = 0;  // bytes of a partial entry at the chunk's start
+    tlistdamage damage = tlistdamage::none;
+    bool done = false;
+    while (!done) {
+        stream.next_out = inflated_.data() + carry;
+        stream.avail_out = static_cast<uInt>(kChunk - carry);
+        const int rc = ::inflate(&stream, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            damage = tlistdamage::notZlib;  // bad data, or the input ended before the stream
+            break;
         }
-        previous = key;
-        while (j < intervalCount && intervals[j].last < e.idh) ++j;
-        if (j == intervalCount) continue;  // the rest lies beyond the last interval
-        const tintervals& in = intervals[j];
-        if (e.idh < in.first) continue;
-        if (e.poznamka != 0 && !filter.footnotes) continue;
-        if (e.redakce != 0 && !filter.comments) continue;
-        tvyskytyex x;
-        x.idh = e.idh;
-        x.offset = e.offset;
-        x.position = e.position;
-        x.versionstart = in.versionstart;
-        // Wrapping arithmetic: damaged fields give odd blocks, never undefined behaviour.
-        x.blockstart = static_cast<qint32>(quint32(e.idh) - quint32(e.before));
-        x.blockend = static_cast<qint32>(quint32(e.idh) + quint32(e.after));
-        x.redakce = e.redakce;
-        x.poznamka = e.poznamka;
-        x.length = length;
-        x.act = in.act;
-        x.idn = in.idn;
-        x.wordno = wordno;
-        x.taken = 0;
-        out.push_back(x);
+        const size_t produced = kChunk - stream.avail_out;
+        const size_t whole = produced / kEntrySize;
+        for (size_t i = 0; i < whole; ++i) {
+            const tvyskyty e = unpack(inflated_.data() + i * kEntrySize);
+            const qint64 key = qint64(e.idh) << 32 | quint32(e.offset);
+            // The merge below and the grouping rely on the order; a list breaking it is damaged.
+            if (key <= previous) {
+                damage = tlistdamage::outOfOrder;
+                break;
+            }
+            previous = key;
+            while (j < intervalCount && intervals[j].last < e.idh) ++j;
+            if (j == intervalCount) continue;  // beyond the last interval; the order still counts
+            const tintervals& in = intervals[j];
+            if (e.idh < in.first) continue;
+            if (e.poznamka != 0 && !filter.footnotes) continue;
+            if (e.redakce != 0 && !filter.comments) continue;
+            tvyskytyex x;
+            x.idh = e.idh;
+            x.offset = e.offset;
+            x.position = e.position;
+            x.versionstart = in.versionstart;
+            // Wrapping arithmetic: damaged fields give odd blocks, never undefined behaviour.
+            x.blockstart = static_cast<qint32>(quint32(e.idh) - quint32(e.before));
+            x.blockend = static_cast<qint32>(quint32(e.idh) + quint32(e.after));
+            x.redakce = e.redakce;
+            x.poznamka = e.poznamka;
+            x.length = length;
+            x.act = in.act;
+            x.idn = in.idn;
+            x.wordno = wordno;
+            x.taken = 0;
+            out.push_back(x);
+            if (out.size() - kept >= enough) {
+                done = true;
+                break;
+            }
+        }
+        if (damage != tlistdamage::none || done) break;
+        carry = produced - whole * kEntrySize;
+        if (carry > 0) std::memmove(inflated_.data(), inflated_.data() + whole * kEntrySize, carry);
+        if (rc == Z_STREAM_END) {
+            if (stream.avail_in != 0)
+                damage = tlistdamage::notZlib;
+            else if (carry != 0)
+                damage = tlistdamage::partialEntry;
+            break;
+        }
     }
-    return tlistdamage::none;
+    inflateEnd(&stream);
+    if (damage != tlistdamage::none) out.resize(kept);
+    return damage;
 }
 
 }  // namespace kodex::search

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <cstdint>
 #include <vector>
 
 namespace kodex::search {
@@ -81,22 +82,17 @@ class toccurrencereader {
 
     // Inflates the stored list bytes[0..size) and appends, in list order, every entry that lies
     // in one of intervals (sorted ascending by first, not overlapping) and passes filter, with
-    // length and wordno as given. When the list is damaged nothing is appended and the damage
-    // is returned. bytes may be blob().constData() or any other memory.
+    // length and wordno as given, stopping once enough entries were appended: a word searched
+    // alone keeps no more than the groups still allowed, and those are the first of each list.
+    // When the part of the list read is damaged nothing is appended and the damage is
+    // returned. bytes may be blob().constData() or any other memory.
     tlistdamage read(const char* bytes, qsizetype size, const std::vector<tintervals>& intervals,
                      const tlistfilter& filter, qint32 length, qint32 wordno,
-                     std::vector<tvyskytyex>& out);
-
-    // The entries of the last list read() inflated successfully (for tests and tools).
-    qsizetype entryCount() const { return inflatedSize_ / kEntrySize; }
-    tvyskyty entry(qsizetype index) const;
+                     std::vector<tvyskytyex>& out, size_t enough = SIZE_MAX);
 
   private:
-    tlistdamage inflate(const char* bytes, qsizetype size);
-
     QByteArray blob_;
-    std::vector<unsigned char> inflated_;
-    qsizetype inflatedSize_ = 0;
+    std::vector<unsigned char> inflated_;  // one chunk of entries; a partial entry carries over
 };
 
 // The step in which the blob buffer grows.

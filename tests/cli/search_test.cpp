@@ -148,3 +148,19 @@ TEST_F(SearchCommandTest, NamesADamagedListAndGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SearchCommandHelp, IsListedWithItsOptions) {
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    EXPECT_EQ(cli::run({u"--help"_s}, o, e), 0);
+    o.flush();
+    EXPECT_TRUE(out.contains(u"  search    vyhledá slova v textech předpisů\n"_s));
+    for (const QString& option :
+         {u"--exact"_s, u"--scope="_s, u"--act="_s, u"--all-versions"_s, u"--no-footnotes"_s,
+          u"--comments"_s, u"--with-amendments"_s, u"--tsv"_s})
+        EXPECT_TRUE(out.contains(option)) << option.toStdString();
+}
+
+}  // namespace

@@ -88,6 +88,48 @@ TEST_F(FirebirdTest, ValuesRoundTripWithNamedParameters) {
     tr.commit();
 }
 
+TEST_F(FirebirdTest, BlobsReadIntoOneBufferThatOnlyGrows) {
+    Transaction tr(db);
+    tr.start();
+    Statement ins(tr);
+    ins.prepare(QStringLiteral("insert into T (ID, B, NAZEV) values (:ID, :B, :NAZEV)"));
+    QByteArray large;
+    for (int i = 0; i < 250000; ++i) large.append(static_cast<char>(i * 13));
+    const QByteArray small("short blob");
+    const struct {
+        int id;
+        QByteArray blob;
+    } rows[] = {{1, small}, {2, large}, {3, QByteArray()}, {4, small}};
+    for (const auto& row : rows) {
+        ins.setInt(QStringLiteral("ID"), row.id);
+        if (row.blob.isNull())
+            ins.setNull(QStringLiteral("B"));
+        else
+            ins.setBlob(QStringLiteral("B"), row.blob);
+        ins.setString(QStringLiteral("NAZEV"), QStringLiteral("text column"));
+        ins.execute();
+    }
+    Statement sel(tr);
+    sel.execute(QStringLiteral("select B, NAZEV from T order by ID"));
+    QByteArray buffer;
+    qsizetype capacity = 0;
+    for (const auto& row : rows) {
+        ASSERT_TRUE(sel.next());
+        sel.getBlob(0, buffer, 102400);
+        EXPECT_EQ(buffer, row.blob.isNull() ? QByteArray() : row.blob) << row.id;
+        EXPECT_GE(buffer.capacity(), capacity) << row.id;
+        capacity = buffer.capacity();
+    }
+    // The large blob made it grow to the next step above its length, and it stayed there.
+    EXPECT_EQ(capacity, 307200);
+    sel.close();
+    sel.execute(QStringLiteral("select NAZEV from T where ID=1"));
+    ASSERT_TRUE(sel.next());
+    sel.getBlob(0, buffer, 102400);
+    EXPECT_EQ(buffer, QByteArray("text column"));
+    tr.commit();
+}
+
 TEST_F(FirebirdTest, RepeatedNameBindsEveryOccurrenceAndLiteralsAreLeftAlone) {
     Transaction tr(db);
     tr.start();

@@ -36,7 +36,7 @@ std::vector<Provision> mainAct(bool second) {
         provision(QStringLiteral("pozn1"), u'P', 0, QStringLiteral("1) fusnota")),
         provision(QStringLiteral("redakce"), u'R', 0, QStringLiteral("glosa")),
         provision(QStringLiteral("par2"), u'T', 6,
-                  QStringLiteral("§ 2\nx psí %1 kazisvět škůdce záškodník")
+                  QStringLiteral("§ 2\nx psí %1 kazisvět škůdce záškodník daně")
                       .arg(second ? QStringLiteral("nový") : QStringLiteral("starý"))),
         provision(QStringLiteral("par3"), u'T', 6, QStringLiteral("§ 3\n") + repeated),
     };

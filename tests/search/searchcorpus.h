@@ -10,7 +10,7 @@
 //               editorial comment "glosa" inside the block
 //     § 2       "psí" (a block of its own), "starý" in version 1, "nový" in version 2, and three
 //               words whose lists are damaged: KAZISVĚT (not zlib), ŠKŮDCE (a partial entry),
-//               ZÁŠKODNÍK (entries out of order)
+//               ZÁŠKODNÍK (entries out of order); "daně", a form of DAŇ, DANÝ and DANA
 //     § 3       "opak" 700 times
 //   2/2020 Sb.  Novela            an amending act: "kmotr"
 //   3/2020 Sb.  Druhý zákon       "alfa beta kmín"

@@ -103,6 +103,13 @@ TEST_F(SearchEngineTest, FindsTheGroupsOfEachCase) {
          2,
          1,
          1},
+        // DANĚ is a form of three basic forms; its list is read once.
+        {"a form of several basic forms",
+         {u"daně"_s},
+         [](tsearchengine& e) { e.options.typedFormOnly = false; },
+         1,
+         1,
+         1},
         {"prefix, typed form only", {u"ZAMĚSTNANCI"_s}, none, 0, 0, 0},
         // Stem ZAMĚSTN, words up to 18 characters: ZAMĚSTNANOST and ZAMĚSTNAVATELSKÝMI, not
         // ZAMĚSTNAVATELSKÝMIY.
@@ -214,6 +221,52 @@ TEST_F(SearchEngineTest, TheLimitKeepsTheFirstGroupsInTextOrderAndStopsLaterGrou
     EXPECT_EQ(versions.groupCount(), 1000);
     EXPECT_EQ(versions.actCount(), 1);
     EXPECT_EQ(versions.blockCount(), 2);
+}
+
+TEST_F(SearchEngineTest, OneActIsTheViewersVersionOrTheListsActAndMarkedActsAreFiltered) {
+    tsetofinteger marked;
+    marked.add(corpus_.second);
+    marked.add(corpus_.amending);
+    tsetofinteger shown;
+    shown.add(corpus_.act);
+    shown.add(corpus_.second);
+    const struct {
+        const char* name;
+        QString query;
+        int scope;
+        bool viewer;
+        qint32 idn;
+        bool allVersions;
+        int groups;
+    } cases[] = {
+        {"the viewer's earlier version", u"starý"_s, scopeOneAct, true, corpus_.firstIdn, false, 1},
+        {"not the version in force", u"nový"_s, scopeOneAct, true, corpus_.firstIdn, false, 0},
+        {"every version of the viewer's act", u"starý nový"_s, scopeOneAct, true, 0, true, 0},
+        {"every version, either word", u"nový"_s, scopeOneAct, true, 0, true, 1},
+        {"an unknown version", u"alfa"_s, scopeOneAct, true, -5, false, 0},
+        // Marked and filtered: only 3/2020; the amendment is marked but not shown.
+        {"marked acts", u"alfa beta"_s, scopeMarked, false, 0, false, 1},
+        {"marked amendment", u"kmotr"_s, scopeMarked, false, 0, false, 0},
+        {"filtered acts", u"alfa beta"_s, scopeFiltered, false, 0, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tsearchengine e = engine({c.query});
+        e.options.scope = c.scope;
+        e.options.allVersions = c.allVersions;
+        tscopecontext ctx = context();
+        ctx.viewerActive = c.viewer;
+        ctx.viewerAct = corpus_.act;
+        ctx.viewerIdn = c.idn;
+        ctx.listAct = corpus_.second;
+        ctx.marked = &marked;
+        ctx.filtered = &shown;
+        const int intervals = run(e, ctx);
+        if (c.idn < 0) {
+            EXPECT_EQ(intervals, 0);
+        }
+        EXPECT_EQ(e.groupCount(), c.groups);
+    }
 }
 
 TEST_F(SearchEngineTest, TheFoundTextScopeSearchesItsRowsOnly) {

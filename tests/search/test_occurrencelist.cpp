@@ -69,6 +69,23 @@ TEST(OccurrenceList, KeepsEntriesInsideTheIntervalsThatPassTheFlags) {
     EXPECT_EQ(reader.read(nullptr, 0, kIntervals, {}, 6, 1, out), tlistdamage::none);
 }
 
+TEST(OccurrenceList, StopsOnceEnoughEntriesAreKept) {
+    // Long enough to span several inflated chunks.
+    std::vector<tvyskyty> entries;
+    for (qint32 i = 0; i < 30000; ++i) entries.push_back({2 + i / 10000, i, 0, 0, 0, 0, 0});
+    const QByteArray stored = deflate(pack(entries));
+    toccurrencereader reader;
+    std::vector<tvyskytyex> all;
+    ASSERT_EQ(reader.read(stored.constData(), stored.size(), kIntervals, {}, 1, 1, all),
+              tlistdamage::none);
+    ASSERT_EQ(all.size(), 30000u);
+    std::vector<tvyskytyex> first;
+    ASSERT_EQ(reader.read(stored.constData(), stored.size(), kIntervals, {}, 1, 1, first, 500),
+              tlistdamage::none);
+    ASSERT_EQ(first.size(), 500u);
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].offset, all[i].offset);
+}
+
 TEST(OccurrenceList, ADamagedListAddsNothing) {
     const QByteArray good = pack({{2, 0, 0, 0, 0, 0, 0}, {3, 0, 0, 0, 0, 0, 0}});
     const QByteArray unordered = pack({{3, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0}});
