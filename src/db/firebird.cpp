@@ -221,8 +221,7 @@ void Transaction::start() {
                                isc_tpb_rec_version, isc_tpb_wait};
     ISC_STATUS_ARRAY status;
     auto* dbh = static_cast<isc_db_handle*>(db_.handle());
-    isc_start_transaction(status, &d->handle, 1, dbh, static_cast<unsigned short>(sizeof tpb),
-                          tpb);
+    isc_start_transaction(status, &d->handle, 1, dbh, static_cast<unsigned short>(sizeof tpb), tpb);
     if (status[0] == 1 && status[1]) d->handle = 0;
     check(status);
 }
@@ -508,8 +507,7 @@ void Statement::execute() {
     }
     isc_dsql_execute(status, trh, &d->handle, 1, d->in->sqld ? d->in.get() : nullptr);
     check(status);
-    if (d->stmtType == isc_info_sql_stmt_select ||
-        d->stmtType == isc_info_sql_stmt_select_for_upd)
+    if (d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd)
         d->cursorOpen = true;
 }
 
@@ -569,9 +567,7 @@ void forEachParam(const std::vector<QString>& names, const QString& name, const 
 }  // namespace
 
 void Statement::setNull(const QString& name) {
-    forEachParam(d->paramNames, name, d->sql, [&](int i) {
-        d->params[i] = ParamValue{};
-    });
+    forEachParam(d->paramNames, name, d->sql, [&](int i) { d->params[i] = ParamValue{}; });
 }
 
 void Statement::setInt(const QString& name, qint64 value) {
@@ -849,7 +845,8 @@ void Statement::getBlob(int col, QByteArray& into, qsizetype growthStep) const {
         // The total length is the database's word; a blob that turns out longer still reads.
         if (used == into.size()) fit(used + 32768);
         unsigned short got = 0;
-        const auto room = static_cast<unsigned short>(std::min<qsizetype>(into.size() - used, 65535));
+        const auto room =
+            static_cast<unsigned short>(std::min<qsizetype>(into.size() - used, 65535));
         const ISC_STATUS rc = isc_get_segment(status, &blob, &got, room, into.data() + used);
         if (rc == isc_segstr_eof) break;
         if (rc != 0 && rc != isc_segment) fail();
@@ -876,30 +873,8 @@ QByteArray Statement::getBlob(int col) const {
         default:
             return toCp1250(getString(col));
     }
-    ISC_QUAD id;
-    std::memcpy(&id, v.sqldata, sizeof id);
-    ISC_STATUS_ARRAY status;
-    auto* dbh = static_cast<isc_db_handle*>(tr_.database().handle());
-    auto* trh = static_cast<isc_tr_handle*>(tr_.handle());
-    isc_blob_handle blob = 0;
-    isc_open_blob2(status, dbh, trh, &blob, &id, 0, nullptr);
-    check(status);
     QByteArray result;
-    char buffer[32768];
-    for (;;) {
-        unsigned short got = 0;
-        const ISC_STATUS rc =
-            isc_get_segment(status, &blob, &got, static_cast<unsigned short>(sizeof buffer), buffer);
-        if (rc == isc_segstr_eof) break;
-        if (rc != 0 && rc != isc_segment) {
-            ISC_STATUS_ARRAY ignored;
-            isc_close_blob(ignored, &blob);
-            check(status);
-        }
-        result.append(buffer, got);
-    }
-    isc_close_blob(status, &blob);
-    check(status);
+    getBlob(col, result);
     return result;
 }
 
