@@ -42,15 +42,6 @@ std::vector<Provision> mainAct(bool second) {
     };
 }
 
-QByteArray deflated(const QByteArray& bytes) {
-    uLongf length = compressBound(uLong(bytes.size()));
-    QByteArray out(qsizetype(length), Qt::Uninitialized);
-    compress(reinterpret_cast<Bytef*>(out.data()), &length,
-             reinterpret_cast<const Bytef*>(bytes.constData()), uLong(bytes.size()));
-    out.resize(qsizetype(length));
-    return out;
-}
-
 QByteArray entry(qint32 idh, qint32 offset) {
     QByteArray e(22, '\0');
     for (int i = 0; i < 4; ++i) {
@@ -84,6 +75,15 @@ void damage(const QString& path, int level) {
 }
 
 }  // namespace
+
+QByteArray deflated(const QByteArray& bytes) {
+    uLongf length = compressBound(uLong(bytes.size()));
+    QByteArray out(qsizetype(length), Qt::Uninitialized);
+    compress(reinterpret_cast<Bytef*>(out.data()), &length,
+             reinterpret_cast<const Bytef*>(bytes.constData()), uLong(bytes.size()));
+    out.resize(qsizetype(length));
+    return out;
+}
 
 int searchDay() { return dayNumber(2020, 12, 31); }
 

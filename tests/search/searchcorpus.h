@@ -16,6 +16,7 @@
 //   3/2020 Sb.  Druhý zákon       "alfa beta kmín"
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace kodex::searchtest {
@@ -33,5 +34,8 @@ tcorpus writeSearchCorpus(const QString& folder);
 
 // 31 December 2020.
 int searchDay();
+
+// bytes as one zlib stream, whatever they hold: damaged lists are made from it.
+QByteArray deflated(const QByteArray& bytes);
 
 }  // namespace kodex::searchtest

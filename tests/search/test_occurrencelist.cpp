@@ -1,11 +1,11 @@
 // Reading stored occurrence lists: the entries kept by the merge with the intervals and the
 // flags, and the three kinds of damage, which leave nothing behind.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <vector>
 
 #include "search/occurrencelist.h"
+#include "searchcorpus.h"
 
 namespace kodex::search {
 namespace {
@@ -21,14 +21,7 @@ QByteArray pack(const std::vector<tvyskyty>& entries) {
     return bytes;
 }
 
-QByteArray deflate(const QByteArray& bytes) {
-    uLongf length = compressBound(uLong(bytes.size()));
-    QByteArray out(qsizetype(length), Qt::Uninitialized);
-    compress(reinterpret_cast<Bytef*>(out.data()), &length,
-             reinterpret_cast<const Bytef*>(bytes.constData()), uLong(bytes.size()));
-    out.resize(qsizetype(length));
-    return out;
-}
+using searchtest::deflated;
 
 const std::vector<tintervals> kIntervals = {{7, 70, 2, 4, 2}, {9, 90, 10, 10, 10}};
 
@@ -39,13 +32,13 @@ std::vector<qint32> levels(const std::vector<tvyskytyex>& out) {
 }
 
 TEST(OccurrenceList, KeepsEntriesInsideTheIntervalsThatPassTheFlags) {
-    const QByteArray stored = deflate(pack({{1, 0, 0, 0, 0, 0, 0},
-                                            {2, 5, 50, 1, 3, 0, 0},
-                                            {3, 1, 9, 0, 0, 0, 1},
-                                            {4, 0, 0, 0, 0, 1, 0},
-                                            {5, 0, 0, 0, 0, 0, 0},
-                                            {10, 7, 7, 0, 2, 0, 0},
-                                            {11, 0, 0, 0, 0, 0, 0}}));
+    const QByteArray stored = deflated(pack({{1, 0, 0, 0, 0, 0, 0},
+                                             {2, 5, 50, 1, 3, 0, 0},
+                                             {3, 1, 9, 0, 0, 0, 1},
+                                             {4, 0, 0, 0, 0, 1, 0},
+                                             {5, 0, 0, 0, 0, 0, 0},
+                                             {10, 7, 7, 0, 2, 0, 0},
+                                             {11, 0, 0, 0, 0, 0, 0}}));
     toccurrencereader reader;
     std::vector<tvyskytyex> out;
     ASSERT_EQ(reader.read(stored.constData(), stored.size(), kIntervals, {}, 6, 2, out),
@@ -73,7 +66,7 @@ TEST(OccurrenceList, StopsOnceEnoughEntriesAreKept) {
     // Long enough to span several inflated chunks.
     std::vector<tvyskyty> entries;
     for (qint32 i = 0; i < 30000; ++i) entries.push_back({2 + i / 10000, i, 0, 0, 0, 0, 0});
-    const QByteArray stored = deflate(pack(entries));
+    const QByteArray stored = deflated(pack(entries));
     toccurrencereader reader;
     std::vector<tvyskytyex> all;
     ASSERT_EQ(reader.read(stored.constData(), stored.size(), kIntervals, {}, 1, 1, all),
@@ -90,7 +83,7 @@ TEST(OccurrenceList, ADamagedListAddsNothing) {
     const QByteArray good = pack({{2, 0, 0, 0, 0, 0, 0}, {3, 0, 0, 0, 0, 0, 0}});
     const QByteArray unordered = pack({{3, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0}});
     const QByteArray repeated = pack({{2, 4, 0, 0, 0, 0, 0}, {2, 4, 0, 0, 0, 0, 0}});
-    const QByteArray whole = deflate(good);
+    const QByteArray whole = deflated(good);
     const struct {
         const char* name;
         QByteArray stored;
@@ -99,9 +92,9 @@ TEST(OccurrenceList, ADamagedListAddsNothing) {
         {"not zlib", QByteArray("garbage bytes"), tlistdamage::notZlib},
         {"cut short", whole.left(whole.size() - 3), tlistdamage::notZlib},
         {"trailing bytes", whole + QByteArray("xx"), tlistdamage::notZlib},
-        {"a partial entry", deflate(good + QByteArray(1, 'x')), tlistdamage::partialEntry},
-        {"out of order", deflate(unordered), tlistdamage::outOfOrder},
-        {"a pair repeated", deflate(repeated), tlistdamage::outOfOrder},
+        {"a partial entry", deflated(good + QByteArray(1, 'x')), tlistdamage::partialEntry},
+        {"out of order", deflated(unordered), tlistdamage::outOfOrder},
+        {"a pair repeated", deflated(repeated), tlistdamage::outOfOrder},
     };
     toccurrencereader reader;
     for (const auto& c : cases) {
