@@ -8,39 +8,29 @@
 #include <QTextStream>
 
 #include "cli/clicommands.h"
+#include "clirun.h"
 #include "collection.h"
 #include "core/helpers.h"
-#include "db/firebird.h"
-#include "list/tdata.h"
 #include "core/interaction.h"
 #include "core/startup.h"
+#include "db/firebird.h"
+#include "list/tdata.h"
 #include "support/testenv.h"
 
 using namespace kodex;
 
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
+using Result = clitest::tresult;
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dataFolder = env.path(QStringLiteral("data"));
         fixture::writeCollection(dataFolder);
     }
 
-    Result run(QStringList args) {
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        const int code = cli::run(args, o, e);
-        o.flush();
-        e.flush();
-        return {code, out, err};
-    }
+    Result run(const QStringList& args) { return clitest::runCli(args); }
 
     static QString line(const QString& title, int number, int year) {
         return title.leftJustified(80) + QStringLiteral("%1/%2").arg(number, 4).arg(year, 4) +
@@ -54,7 +44,8 @@ protected:
 TEST_F(CliTest, ListsTheDefaultFilterOnTheGivenDate) {
     const Result r = run({"list", "-d=" + dataFolder + "/", "--date=2020-12-31"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, line("Občanský zákoník", 89, 2012) + line("Zákon o daních z příjmů", 586, 1992));
+    EXPECT_EQ(r.out,
+              line("Občanský zákoník", 89, 2012) + line("Zákon o daních z příjmů", 586, 1992));
 
     // Before the new civil code: the old one is in force, the new one not yet.
     const Result before = run({"list", "-d=" + dataFolder, "--date=2013-12-31"});
@@ -66,7 +57,8 @@ TEST_F(CliTest, ListsTheDefaultFilterOnTheGivenDate) {
 TEST_F(CliTest, ShowAllAndOrders) {
     Result r = run({"list", "-d=" + dataFolder, "--date=2020-12-31", "--all"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, line("Budoucí zákon", 1, 2030) + line("Smlouva o zvláštní účinnosti", 5, 2021) +
+    EXPECT_EQ(r.out, line("Budoucí zákon", 1, 2030) +
+                         line("Smlouva o zvláštní účinnosti", 5, 2021) +
                          line("Věstníkový předpis", 12, 2019) + line("Občanský zákoník", 89, 2012) +
                          line("Zákon, kterým se mění zákon o daních z příjmů", 100, 2005) +
                          line("Zákon o daních z příjmů", 586, 1992) +

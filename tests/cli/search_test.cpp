@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include "cli/clicommands.h"
+#include "clirun.h"
 #include "core/config.h"
 #include "core/helpers.h"
 #include "search/searchcorpus.h"
@@ -16,11 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct tresult {
-    int code;
-    QString out;
-    QString err;
-};
+using clitest::tresult;
 
 class SearchCommandTest : public ::testing::Test {
   protected:
@@ -36,12 +33,7 @@ class SearchCommandTest : public ::testing::Test {
     tresult run(QStringList args) {
         args.prepend(u"-d="_s + env_->path(u"data"_s));
         args.prepend(u"search"_s);
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        const int code = cli::run(args, o, e);
-        o.flush();
-        e.flush();
-        return {code, out, err};
+        return clitest::runCli(args);
     }
 
     static inline TestEnv* env_ = nullptr;

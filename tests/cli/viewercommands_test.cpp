@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "cli/clicommands.h"
+#include "clirun.h"
 #include "core/config.h"
 #include "core/helpers.h"
 #include "platform/cp1250.h"
@@ -18,11 +19,7 @@ using namespace kodex;
 
 namespace {
 
-struct tresult {
-    int code;
-    QString out;
-    QString err;
-};
+using clitest::tresult;
 
 const QString kSecondVersion = QStringLiteral(
     "ZÁKON\nze dne 1. prosince 2000\no zkouškách\n"
@@ -57,12 +54,7 @@ class ViewerCommandsTest : public ::testing::Test {
 
     tresult run(QStringList args) {
         args.insert(1, QStringLiteral("-d=") + env_->path(QStringLiteral("data")));
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        const int code = cli::run(args, o, e);
-        o.flush();
-        e.flush();
-        return {code, out, err};
+        return clitest::runCli(args);
     }
 
     static inline TestEnv* env_ = nullptr;
