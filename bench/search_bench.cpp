@@ -234,21 +234,25 @@ int measureOurs(const QString& folder, int query) {
     return 0;
 }
 
+// The forms of every word of query number query, as the peers search them: what the
+// dictionary gives for each word. False when the data module cannot open folder.
+bool queryWordForms(const QString& folder, int query, std::vector<QStringList>& forms) {
+    bench::tviewerdata viewerData(folder);
+    if (!viewerData.create()) return false;
+    list::Tdata& data = viewerData.data();
+    search::tsearchengine engine = makeEngine(data);
+    search::tscopecontext context;
+    context.workingDay = workingDay(data);
+    engine.buildScope(context);
+    for (const QString& word : search::groupWords(chooseQueries(data, engine.intervals())[query]))
+        forms.push_back(formsOf(data, word));
+    return true;
+}
+
 // Child: FTS5. Prints "<us> <kB> <matching texts>".
 int measureFts(const QString& folder, int query) {
     std::vector<QStringList> forms;
-    {
-        bench::tviewerdata viewerData(folder);
-        if (!viewerData.create()) return 1;
-        list::Tdata& data = viewerData.data();
-        search::tsearchengine engine = makeEngine(data);
-        search::tscopecontext context;
-        context.workingDay = workingDay(data);
-        engine.buildScope(context);
-        for (const QString& word :
-             search::groupWords(chooseQueries(data, engine.intervals())[query]))
-            forms.push_back(formsOf(data, word));
-    }
+    if (!queryWordForms(folder, query, forms)) return 1;
     const QByteArray match = ftsQuery(forms).toUtf8();
     sqlite3* db = nullptr;
     sqlite3_open_v2(qPrintable(peersFolder(folder) + QStringLiteral("/fts.sqlite")), &db,
@@ -282,18 +286,9 @@ int measureFts(const QString& folder, int query) {
 int measureScan(const QString& folder, int query) {
     std::vector<QSet<QString>> forms;
     {
-        bench::tviewerdata viewerData(folder);
-        if (!viewerData.create()) return 1;
-        list::Tdata& data = viewerData.data();
-        search::tsearchengine engine = makeEngine(data);
-        search::tscopecontext context;
-        context.workingDay = workingDay(data);
-        engine.buildScope(context);
-        for (const QString& word :
-             search::groupWords(chooseQueries(data, engine.intervals())[query])) {
-            const QStringList list = formsOf(data, word);
-            forms.emplace_back(list.begin(), list.end());
-        }
+        std::vector<QStringList> lists;
+        if (!queryWordForms(folder, query, lists)) return 1;
+        for (const QStringList& list : lists) forms.emplace_back(list.begin(), list.end());
     }
     QFile file(peersFolder(folder) + QStringLiteral("/texts.bin"));
     if (!file.open(QIODevice::ReadOnly)) return 1;
