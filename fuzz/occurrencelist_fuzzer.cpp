@@ -1,10 +1,13 @@
 // libFuzzer target: arbitrary bytes as a stored occurrence list of the word index, read and
 // filtered against a fixed set of search intervals. The first byte chooses whether the rest is
 // taken as the stored (deflated) list itself or as the inflated entries, which are then deflated
-// here so that the order check and the merge see arbitrary entries, not only zlib's refusals.
+// here so that the order check and the merge see arbitrary entries, not only zlib's refusals;
+// and whether the list is read whole or in small pieces and rising level ranges, as the search
+// reads lists side by side.
 #include <zlib.h>
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +16,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kodex::search;
     if (size == 0) return 0;
-    static toccurrencereader reader;
     static const std::vector<tintervals> intervals = {{1, 10, 1, 5, 1},
                                                       {1, 11, 8, 8, 8},
                                                       {2, 20, 100, 1000, 100},
@@ -30,12 +32,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (compress(stored.data(), &storedLength, reinterpret_cast<const Bytef*>(bytes),
                      uLong(length)) != Z_OK)
             return 0;
-        reader.read(reinterpret_cast<const char*>(stored.data()), qsizetype(storedLength),
-                    intervals, filter, 3, 1, out, enough);
+        readOccurrenceList(reinterpret_cast<const char*>(stored.data()), qsizetype(storedLength),
+                           intervals, filter, 3, 1, out, enough);
+    } else if (data[0] & 16) {
+        // Pieces of 1 to 8 bytes, level ranges growing by powers of two.
+        const qsizetype piece = 1 + (data[0] >> 5);
+        qsizetype at = 0;
+        toccurrencestream stream(
+            [&]() -> std::pair<const char*, qsizetype> {
+                const qsizetype n = std::min(piece, length - at);
+                const char* p = bytes + at;
+                at += n;
+                return {p, n};
+            },
+            intervals, filter, 3, 1);
+        qint64 bound = 1;
+        while (!stream.finished() && bound < (qint64(1) << 33)) {
+            const size_t before = out.size();
+            if (stream.take(bound, out) != tlistdamage::none) break;
+            for (size_t i = before; i < out.size(); ++i)
+                if (out[i].idh >= bound) __builtin_trap();
+            bound *= 2;
+        }
     } else {
-        reader.prepareBlob(length);
-        std::copy(bytes, bytes + length, reader.blob().data());
-        reader.read(reader.blob().constData(), length, intervals, filter, 3, 1, out, enough);
+        const std::vector<char> copy(bytes, bytes + length);
+        readOccurrenceList(copy.data(), length, intervals, filter, 3, 1, out, enough);
     }
     if (out.size() > enough) __builtin_trap();
     // Whatever was kept must lie in an interval and keep the list's order.

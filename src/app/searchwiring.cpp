@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QPointer>
+#include <memory>
 
 #include "core/config.h"
 #include "core/interaction.h"
@@ -43,6 +44,28 @@ class tsearchsession : public QObject {
     // The last search's final array, the date it searched and whether over all versions.
     viewer::tvyskytyexlist lastResult;
     qint32 lastDate = 0;
+
+    // The engine of the searches, kept while the data module and its registers stay the same:
+    // its prepared statements and the scope it built last serve the next search.
+    search::tsearchengine& engine(list::Tdata& data, const list::tregisters& registers) {
+        if (!engine_ || engineData_ != &data || engineRegisters_ != &registers ||
+            engineGeneration_ != registers.generation) {
+            engine_.reset();
+            engine_ = std::make_unique<search::tsearchengine>(data.tadata, registers);
+            engineData_ = &data;
+            engineRegisters_ = &registers;
+            engineGeneration_ = registers.generation;
+        }
+        return *engine_;
+    }
+    // After a database error the statements are not trusted again.
+    void dropEngine() { engine_.reset(); }
+
+  private:
+    std::unique_ptr<search::tsearchengine> engine_;
+    const list::Tdata* engineData_ = nullptr;
+    const list::tregisters* engineRegisters_ = nullptr;
+    quint64 engineGeneration_ = 0;
 };
 
 tviewtabsheet* foundTextSheet(const tviewertabhost& host) {
@@ -99,7 +122,7 @@ void startSearch(list::ui::Tfkodex& window, tviewertabhost& host, tsearchsession
     state.allCount = registers.listed.count();
 
     try {
-        search::tsearchengine engine(data->tadata, registers);
+        search::tsearchengine& engine = session.engine(*data, registers);
         engine.queries = session.queries;
         engine.options = session.options;
         engine.editorial = window.editorial();
@@ -114,6 +137,7 @@ void startSearch(list::ui::Tfkodex& window, tviewertabhost& host, tsearchsession
         viewer::tloader loader(viewerContext, host);
         loader.openFoundText(session.lastResult, context.workingDay, engine.options.allVersions);
     } catch (const db::Error& e) {
+        session.dropEngine();
         currentInteraction().error(e.message());
     }
 }

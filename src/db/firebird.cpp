@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "db/embedded.h"
 #include "platform/cp1250.h"
@@ -855,6 +856,74 @@ void Statement::getBlob(int col, QByteArray& into, qsizetype growthStep) const {
     into.resize(used);
     isc_close_blob(status, &blob);
     check(status);
+}
+
+quint64 Statement::blobId(int col) const {
+    if (isNull(col)) return 0;
+    const XSQLVAR& v = d->out->sqlvar[col];
+    if ((v.sqltype & ~1) != SQL_BLOB) return 0;
+    static_assert(sizeof(ISC_QUAD) == sizeof(quint64));
+    quint64 id = 0;
+    std::memcpy(&id, v.sqldata, sizeof id);
+    return id;
+}
+
+namespace {
+
+// The client's handle type is an integer on 64-bit builds and a pointer elsewhere.
+template <typename Handle = isc_blob_handle>
+Handle toBlobHandle(quintptr value) {
+    if constexpr (std::is_pointer_v<Handle>)
+        return reinterpret_cast<Handle>(value);
+    else
+        return static_cast<Handle>(value);
+}
+
+template <typename Handle>
+quintptr fromBlobHandle(Handle handle) {
+    if constexpr (std::is_pointer_v<Handle>)
+        return reinterpret_cast<quintptr>(handle);
+    else
+        return static_cast<quintptr>(handle);
+}
+
+}  // namespace
+
+BlobStream::BlobStream(Transaction& tr, quint64 id) {
+    if (id == 0) {
+        ended_ = true;
+        return;
+    }
+    ISC_QUAD quad;
+    std::memcpy(&quad, &id, sizeof quad);
+    ISC_STATUS_ARRAY status;
+    isc_blob_handle blob = 0;
+    isc_open_blob2(status, static_cast<isc_db_handle*>(tr.database().handle()),
+                   static_cast<isc_tr_handle*>(tr.handle()), &blob, &quad, 0, nullptr);
+    check(status);
+    handle_ = fromBlobHandle(blob);
+}
+
+BlobStream::~BlobStream() {
+    if (handle_ == 0) return;
+    ISC_STATUS_ARRAY ignored;
+    isc_blob_handle blob = toBlobHandle(handle_);
+    isc_close_blob(ignored, &blob);
+}
+
+qsizetype BlobStream::read(char* to, qsizetype max) {
+    if (ended_ || max <= 0) return 0;
+    ISC_STATUS_ARRAY status;
+    isc_blob_handle blob = toBlobHandle(handle_);
+    unsigned short got = 0;
+    const auto room = static_cast<unsigned short>(std::min<qsizetype>(max, 65535));
+    const ISC_STATUS rc = isc_get_segment(status, &blob, &got, room, to);
+    if (rc == isc_segstr_eof) {
+        ended_ = true;
+        return 0;
+    }
+    if (rc != 0 && rc != isc_segment) check(status);
+    return got;
 }
 
 QByteArray Statement::getBlob(int col) const {

@@ -150,10 +150,34 @@ public:
     // Maximum character length of a text column (0 for other types).
     int columnCharLength(int col) const;
 
+    // The stored identity of the blob in column col of the current row, for a BlobStream; 0 for
+    // null and for a column that is not a blob. It stays valid in this transaction after the
+    // cursor has moved on.
+    quint64 blobId(int col) const;
+
 private:
     Transaction& tr_;
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// A stored blob read in pieces, for a reader that may stop long before the end (of a long list
+// only the beginning is often wanted). The transaction must stay active while it is open.
+class BlobStream {
+public:
+    // Opens the blob id (from Statement::blobId) in tr; id 0 reads as empty. Raises Error.
+    BlobStream(Transaction& tr, quint64 id);
+    ~BlobStream();
+    BlobStream(const BlobStream&) = delete;
+    BlobStream& operator=(const BlobStream&) = delete;
+
+    // Reads up to max bytes (at most 65,535 at a time) into to and returns how many; 0 at the
+    // end. Raises Error.
+    qsizetype read(char* to, qsizetype max);
+
+private:
+    quintptr handle_ = 0;  // isc_blob_handle
+    bool ended_ = false;
 };
 
 // Runs one SQL text that returns no rows. With ownTransaction the transaction is started before

@@ -261,6 +261,7 @@ qint32 tlevelsobj::versionIndex(qint32 changeEvent) const {
 
 void tregisters::build(db::Transaction& dataTransaction, db::Transaction& tempTransaction,
                        const tbuildprogress& progress) {
+    ++generation;
     db::Statement query(dataTransaction);
     query.prepare(kBuildSql);
     query.setString(QStringLiteral("PUVODNI"), QStringLiteral("A"));

@@ -138,6 +138,10 @@ class tregisters {
     void build(db::Transaction& dataTransaction, db::Transaction& tempTransaction,
                const tbuildprogress& progress = {});
 
+    // Raised by every build: what was worked out from the registers before is stale when it
+    // differs.
+    quint64 generation = 0;
+
     // The number of slots the word search keeps for intervals: the smallest multiple of 8192
     // greater than the number of listed acts (set by build).
     qint32 wordSearchIntervalSize = 8192;

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 #include <bitset>
+#include <limits>
 
 #include "core/interaction.h"
 #include "core/progress.h"
@@ -88,9 +89,10 @@ QString damagedListMessage(const QString& form, const QString& word) {
 }
 
 tsearchengine::tsearchengine(db::Transaction& data, const list::tregisters& registers)
-    : data_(data), registers_(registers) {
-    reader_.shrink();
-}
+    : data_(data), registers_(registers) {}
+
+tsearchengine::~tsearchengine() = default;
+tsearchengine::tsearchengine(tsearchengine&&) noexcept = default;
 
 int tsearchengine::groupLimit() const {
     if (editorial) return kNoGroupLimit;
@@ -129,7 +131,8 @@ void tsearchengine::addActIntervals(qint32 actIndex, bool applySkip) {
 
 int tsearchengine::buildScope(const tscopecontext& context) {
     acts_.clear();
-    intervals_.clear();
+    std::vector<tintervals> previous;
+    previous.swap(intervals_);
     intervals_.reserve(size_t(registers_.wordSearchIntervalSize));
     day_ = context.workingDay;
     const tsetofinteger& marked = context.marked ? *context.marked : registers_.marked;
@@ -188,10 +191,31 @@ int tsearchengine::buildScope(const tscopecontext& context) {
             break;
     }
     if (perAct) {
+        // The same acts on the same day with the same options give the same intervals, which
+        // the last build still holds: a second search in a session does not build them again.
+        std::vector<qint32> ids = acts_.toVector();
+        if (scopeKey_.valid && scopeKey_.scope == options.scope && scopeKey_.day == day_ &&
+            scopeKey_.allVersions == options.allVersions &&
+            scopeKey_.skipAmendments == options.skipAmendments &&
+            scopeKey_.registersGeneration == registers_.generation && scopeKey_.acts == ids) {
+            intervals_.swap(previous);
+            return int(intervals_.size());
+        }
         const bool applySkip = options.scope != scopeOneAct;
-        for (qint32 i = 0; i < registers_.acts.count(); ++i)
-            if (acts_.contains(registers_.acts.at(i).id)) addActIntervals(i, applySkip);
+        // Both the set and the register are ordered by act: one walk pairs them.
+        const qint32 count = registers_.acts.count();
+        qint32 i = 0;
+        for (const qint32 id : ids) {
+            while (i < count && registers_.acts.at(i).id < id) ++i;
+            if (i < count && registers_.acts.at(i).id == id) addActIntervals(i, applySkip);
+        }
+        std::sort(intervals_.begin(), intervals_.end(),
+                  [](const tintervals& a, const tintervals& b) { return a.first < b.first; });
+        scopeKey_ = {true,         options.scope,           day_, options.allVersions,
+                     options.skipAmendments, registers_.generation, std::move(ids)};
+        return int(intervals_.size());
     }
+    scopeKey_.valid = false;
     std::sort(intervals_.begin(), intervals_.end(),
               [](const tintervals& a, const tintervals& b) { return a.first < b.first; });
     // The found text may show a row twice (an act's heading as a heading and as the first row
@@ -208,27 +232,27 @@ int tsearchengine::buildScope(const tscopecontext& context) {
     return int(intervals_.size());
 }
 
-bool tsearchengine::readRow(const QString& form, const QByteArray& stored, qint32 wordno,
-                            std::vector<tvyskytyex>& out) {
-    const tlistfilter filter{options.footnotes, options.comments};
-    return reader_.read(stored.constData(), stored.size(), intervals_, filter, qint32(form.size()),
-                        wordno, out, enough_) == tlistdamage::none;
+db::Statement& tsearchengine::statement(std::unique_ptr<db::Statement>& slot,
+                                        const QString& sql) {
+    // Prepared once for the engine's life: a search costs a few executions, not preparations.
+    if (!slot) {
+        auto prepared = std::make_unique<db::Statement>(data_);
+        prepared->prepare(sql);
+        slot = std::move(prepared);
+    }
+    return *slot;
 }
 
-void tsearchengine::lookUp(const QString& word, qint32 wordno, std::vector<tvyskytyex>& out) {
-    const size_t before = out.size();
-    QString damagedForm;
-    db::Statement st(data_);
-    // Reads every row the statement gives; returns the number of rows.
-    const auto readRows = [&](int longest) {
+void tsearchengine::lookUp(const QString& word, qint32 wordno, std::vector<tlistref>& lists) {
+    // Reads the lists the statement gives; returns the number of rows.
+    const auto listRows = [&](db::Statement& st, int longest) {
         int rows = 0;
         while (st.next()) {
             ++rows;
             const QString form = st.getString(0);
             if (longest > 0 && form.size() > longest) continue;
-            st.getBlob(1, reader_.blob(), kBlobStep);
-            if (!readRow(form, reader_.blob(), wordno, out) && damagedForm.isEmpty())
-                damagedForm = form;
+            const quint64 blob = st.blobId(1);
+            if (blob != 0) lists.push_back({blob, form, wordno});
         }
         return rows;
     };
@@ -239,8 +263,7 @@ void tsearchengine::lookUp(const QString& word, qint32 wordno, std::vector<tvysk
         if (options.typedFormOnly) {
             forms << word;
         } else {
-            db::Statement formsOf(data_);
-            formsOf.prepare(kForms);
+            db::Statement& formsOf = statement(formsOf_, kForms);
             formsOf.setString(QStringLiteral("SLOVO"), word);
             formsOf.execute();
             QSet<QString> seen;
@@ -250,36 +273,175 @@ void tsearchengine::lookUp(const QString& word, qint32 wordno, std::vector<tvysk
                 seen.insert(form);
             }
         }
-        if (!forms.isEmpty()) st.prepare(kTypedForm);
         for (const QString& form : forms) {
+            db::Statement& st = statement(typedForm_, kTypedForm);
             st.setString(QStringLiteral("SLOVO"), form);
             st.execute();
-            rows += readRows(0);
+            rows += listRows(st, 0);
         }
     }
     if (!options.typedFormOnly && rows == 0) {
         const QString stem = word.left(word.size() - prefixCut(word));
         if (stem.size() <= kStoredWordLength) {
-            st.prepare(kPrefix);
+            db::Statement& st = statement(prefix_, kPrefix);
             st.setString(QStringLiteral("SLOVO"), stem);
             st.execute();
-            readRows(prefixLimit(word));
+            listRows(st, prefixLimit(word));
         }
-    }
-    if (!damagedForm.isEmpty()) {
-        // One damaged list spoils the word: a part of its occurrences would mislead more than
-        // none, and the user is told which word was left out.
-        out.resize(before);
-        currentInteraction().error(damagedListMessage(damagedForm, word));
     }
 }
 
-bool tsearchengine::chainPass(std::vector<tvyskytyex>& occ, int words, bool ordered) {
+// One list being read: its blob, a buffer for its compressed pieces and its decoder.
+struct tsearchengine::topenlist {
+    static constexpr qsizetype kPiece = 32768;
+    db::BlobStream blob;
+    std::unique_ptr<char[]> piece{new char[kPiece]};
+    toccurrencestream stream;
+
+    topenlist(db::Transaction& data, quint64 id, const std::vector<tintervals>& intervals,
+              const tlistfilter& filter, qint32 length, qint32 wordno)
+        : blob(data, id),
+          stream(
+              [this]() -> std::pair<const char*, qsizetype> {
+                  return {piece.get(), blob.read(piece.get(), kPiece)};
+              },
+              intervals, filter, length, wordno) {}
+};
+
+// One damaged list spoils its word, and a group cannot be found without it: a part of the
+// occurrences would mislead more than none. The user hears of every damaged word of the group,
+// in the order of the words, so the lists not yet read to their end are read now.
+void tsearchengine::reportDamage(const std::vector<tlistref>& lists, const QStringList& words,
+                                 std::vector<std::unique_ptr<topenlist>>& open,
+                                 const std::vector<bool>& done) {
+    const tlistfilter filter{options.footnotes, options.comments};
+    std::vector<QString> damaged(lists.size());
+    std::vector<tvyskytyex> scratch;
+    for (size_t l = 0; l < lists.size(); ++l) {
+        if (done[l]) continue;
+        const tlistref& ref = lists[l];
+        if (!open[l])
+            open[l] = std::make_unique<topenlist>(data_, ref.blob, intervals_, filter,
+                                                  qint32(ref.form.size()), ref.wordno);
+        for (;;) {
+            scratch.clear();
+            if (open[l]->stream.take(std::numeric_limits<qint64>::max(), scratch,
+                                     kOccurrenceStep) != tlistdamage::none) {
+                damaged[l] = ref.form;
+                break;
+            }
+            if (open[l]->stream.finished()) break;
+        }
+        open[l].reset();
+    }
+    std::vector<bool> told(size_t(kMaxGroupWords) + 1, false);
+    std::vector<std::pair<qint32, size_t>> order;
+    for (size_t l = 0; l < lists.size(); ++l)
+        if (!damaged[l].isEmpty()) order.push_back({lists[l].wordno, l});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [wordno, l] : order) {
+        if (told[size_t(wordno)]) continue;
+        told[size_t(wordno)] = true;
+        currentInteraction().error(damagedListMessage(damaged[l], words.at(wordno - 1)));
+    }
+}
+
+bool tsearchengine::searchGroup(const std::vector<tlistref>& lists, const QStringList& words,
+                                std::vector<tvyskytyex>& occ) {
+    const int wordCount = int(words.size());
+    if (lists.empty() || intervals_.empty()) return true;
+    // A group needs every word: one without lists leaves nothing to read.
+    for (int w = 1; w <= wordCount; ++w)
+        if (std::none_of(lists.begin(), lists.end(),
+                         [w](const tlistref& l) { return l.wordno == w; }))
+            return true;
+
+    // The lists are read side by side one range of levels after another, in text order. The
+    // occurrences below the range's end are complete in every list, so the groups found among
+    // them are the groups the whole lists would give there, and once enough groups are found
+    // the rest of every list is left unread. The first range is a sixty-fourth of the levels
+    // searched; each next one is half as long again, so that a rare group costs few rounds.
+    const qint64 low = intervals_.front().first;
+    qint64 high = low;
+    for (const tintervals& in : intervals_) high = std::max<qint64>(high, in.last);
+    const bool sideBySide = lists.size() <= kListsSideBySide;
+    qint64 step = std::max<qint64>(1, (high - low + 1) / 64);
+    qint64 bound = sideBySide ? low + step : std::numeric_limits<qint64>::max();
+
+    const tlistfilter filter{options.footnotes, options.comments};
+    std::vector<std::unique_ptr<topenlist>> open(lists.size());
+    std::vector<bool> done(lists.size(), false);
+    std::vector<tvyskytyex> batch;
+    size_t processed = 0;
+    const size_t wanted = size_t(limit_ - groupCount_);
+    bool limitReached = false;
+    for (;;) {
+        const size_t held = batch.size();
+        bool allDone = true;
+        for (size_t l = 0; l < lists.size(); ++l) {
+            if (done[l]) continue;
+            const tlistref& ref = lists[l];
+            if (!open[l])
+                open[l] = std::make_unique<topenlist>(data_, ref.blob, intervals_, filter,
+                                                      qint32(ref.form.size()), ref.wordno);
+            if (open[l]->stream.take(bound, batch) != tlistdamage::none) {
+                reportDamage(lists, words, open, done);
+                return false;
+            }
+            if (open[l]->stream.finished()) {
+                done[l] = true;
+                open[l].reset();
+            } else {
+                allDone = false;
+            }
+        }
+        // Entries read in this round lie beyond every entry held from the last one.
+        std::sort(batch.begin() + qsizetype(held), batch.end(), textOrder);
+        size_t complete = batch.size();
+        if (!allDone) {
+            // A block reaching past the range may gain occurrences in the next round: it waits.
+            complete = size_t(std::find_if(batch.begin(), batch.end(),
+                                           [bound](const tvyskytyex& x) {
+                                               return qint64(x.blockend) >= bound;
+                                           }) -
+                              batch.begin());
+        }
+        if (occ.capacity() < occ.size() + complete)
+            occ.reserve(std::max(occ.size() + complete, occ.capacity() * 2));
+        occ.insert(occ.end(), batch.begin(), batch.begin() + qsizetype(complete));
+        batch.erase(batch.begin(), batch.begin() + qsizetype(complete));
+        if (wordCount <= 1) {
+            if (occ.size() >= wanted) break;
+        } else if (!chainPass(occ, processed, wordCount, true)) {
+            limitReached = true;
+            break;
+        }
+        processed = occ.size();
+        if (allDone) break;
+        bound = step > std::numeric_limits<qint64>::max() - bound ? std::numeric_limits<qint64>::max()
+                                                                   : bound + step;
+        step += step / 2;
+    }
+    if (wordCount <= 1) {
+        for (tvyskytyex& x : occ) {
+            if (groupCount_ >= limit_) break;
+            x.taken = 1;
+            ++groupCount_;
+        }
+    } else if (!limitReached) {
+        chainPass(occ, 0, wordCount, false);
+    }
+    return true;
+}
+
+bool tsearchengine::chainPass(std::vector<tvyskytyex>& occ, size_t from, int words,
+                              bool ordered) {
     if (groupCount_ >= limit_) return false;
     std::vector<size_t> chain;
     chain.reserve(size_t(words));
     const size_t size = occ.size();
-    for (size_t s = 0; s < size; ++s) {
+    for (size_t s = from; s < size; ++s) {
         if (occ[s].taken != 0 || (ordered && occ[s].wordno != 1)) continue;
         chain.assign(1, s);
         std::bitset<256> used;
@@ -306,18 +468,6 @@ bool tsearchengine::chainPass(std::vector<tvyskytyex>& occ, int words, bool orde
     return true;
 }
 
-void tsearchengine::group(std::vector<tvyskytyex>& occ, int words) {
-    if (words <= 1) {
-        for (tvyskytyex& x : occ) {
-            if (groupCount_ >= limit_) break;
-            x.taken = 1;
-            ++groupCount_;
-        }
-        return;
-    }
-    if (chainPass(occ, words, true)) chainPass(occ, words, false);
-}
-
 void tsearchengine::run() {
     limit_ = groupLimit();
     groupCount_ = 0;
@@ -325,21 +475,22 @@ void tsearchengine::run() {
     blockCount_ = 0;
     {
         ProgressGuard progress(queryWordCount());
+        std::vector<tlistref> lists;
         for (size_t g = 0; g < groups_.size(); ++g) {
             std::vector<tvyskytyex>& occ = groups_[g];
             occ.clear();
             if (groupCount_ >= limit_) continue;
-            occ.reserve(kOccurrenceStep);
             const QStringList words = groupWords(queries[g]);
-            // A word searched alone keeps only the first occurrences in text order, as many as
-            // groups are still allowed; each list, sorted in that order, need give no more.
-            enough_ = words.size() == 1 ? size_t(limit_ - groupCount_) : SIZE_MAX;
+            lists.clear();
             for (qsizetype i = 0; i < words.size(); ++i) {
-                lookUp(words[i], qint32(i + 1), occ);
+                lookUp(words[i], qint32(i + 1), lists);
                 currentProgress().step();
             }
-            std::sort(occ.begin(), occ.end(), textOrder);
-            group(occ, int(words.size()));
+            const int before = groupCount_;
+            if (!searchGroup(lists, words, occ)) {
+                groupCount_ = before;
+                occ.clear();
+            }
         }
         std::vector<tvyskytyex> final;
         size_t taken = 0;
@@ -354,7 +505,6 @@ void tsearchengine::run() {
         groups_[0].swap(final);
         groups_[1] = std::vector<tvyskytyex>();
         groups_[2] = std::vector<tvyskytyex>();
-        reader_.shrink();
     }
     const auto& result = groups_[0];
     if (result.empty()) return;

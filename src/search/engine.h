@@ -15,14 +15,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/tsetofinteger.h"
 #include "search/occurrencelist.h"
 
 namespace kodex::db {
+class Statement;
 class Transaction;
 }
 
@@ -82,11 +85,17 @@ constexpr int kNoGroupLimit = 2147483647;
 // The step in which occurrence arrays grow.
 constexpr size_t kOccurrenceStep = 102400;
 
+// The most lists of one group read side by side; a group with more (a short prefix) reads them
+// one after the other, each to its end.
+constexpr size_t kListsSideBySide = 32;
+
 class tsearchengine {
   public:
     // Words are looked up in data (the data database's transaction, active during searches);
     // acts and versions come from registers. Both must outlive the engine.
     tsearchengine(db::Transaction& data, const list::tregisters& registers);
+    ~tsearchengine();
+    tsearchengine(tsearchengine&&) noexcept;
 
     // The three word groups, typed as the user typed them, and the options.
     std::array<QString, 3> queries;
@@ -117,14 +126,30 @@ class tsearchengine {
     int queryWordCount() const;
 
   private:
+    // One stored list found for a word of the current group: where it is and what it stands for.
+    struct tlistref {
+        quint64 blob = 0;
+        QString form;
+        qint32 wordno = 0;
+    };
+
+    struct topenlist;
+
     void addActIntervals(qint32 actIndex, bool applySkip);
     void addVersionInterval(qint32 actIndex, qint32 versionIndex);
-    void lookUp(const QString& word, qint32 wordno, std::vector<tvyskytyex>& out);
-    // Reads the current row's list; false when it is damaged (reported, nothing added).
-    bool readRow(const QString& form, const QByteArray& stored, qint32 wordno,
-                 std::vector<tvyskytyex>& out);
-    void group(std::vector<tvyskytyex>& occurrences, int words);
-    bool chainPass(std::vector<tvyskytyex>& occurrences, int words, bool ordered);
+    bool scopeUnchanged(const tscopecontext& context, const tsetofinteger* perActSet);
+    db::Statement& statement(std::unique_ptr<db::Statement>& slot, const QString& sql);
+    void lookUp(const QString& word, qint32 wordno, std::vector<tlistref>& lists);
+    // Reads the lists of one group and groups their occurrences into occ; false when a list was
+    // damaged (reported; the group then finds nothing).
+    bool searchGroup(const std::vector<tlistref>& lists, const QStringList& words,
+                     std::vector<tvyskytyex>& occ);
+    void reportDamage(const std::vector<tlistref>& lists, const QStringList& words,
+                      std::vector<std::unique_ptr<topenlist>>& open,
+                      const std::vector<bool>& done);
+    // Chains occurrences from index from on into groups (in the order of the words when
+    // ordered); false once the group limit is reached.
+    bool chainPass(std::vector<tvyskytyex>& occurrences, size_t from, int words, bool ordered);
 
     db::Transaction& data_;
     const list::tregisters& registers_;
@@ -132,8 +157,17 @@ class tsearchengine {
     tsetofinteger acts_;
     std::vector<tintervals> intervals_;
     std::array<std::vector<tvyskytyex>, 3> groups_;
-    toccurrencereader reader_;
-    size_t enough_ = SIZE_MAX;  // occurrences the current group needs at most from one list
+    // What the last scope of acts was built from; the same inputs give the same intervals.
+    struct tscopekey {
+        bool valid = false;
+        int scope = -1;
+        qint32 day = 0;
+        bool allVersions = false;
+        bool skipAmendments = false;
+        quint64 registersGeneration = 0;
+        std::vector<qint32> acts;
+    } scopeKey_;
+    std::unique_ptr<db::Statement> formsOf_, typedForm_, prefix_;
     int groupCount_ = 0;
     int limit_ = kGroupLimit;
     int actCount_ = 0;

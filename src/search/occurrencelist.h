@@ -1,6 +1,6 @@
-// The stored occurrence lists of the word index, as the search reads them: inflating a list into
-// a buffer reused across a whole search, and keeping of its entries those that lie in the
-// versions searched, in one merge with the sorted search intervals.
+// The stored occurrence lists of the word index, as the search reads them: inflating a list piece
+// by piece, and keeping of its entries those that lie in the versions searched, in one merge
+// with the sorted search intervals.
 //
 // A list is one zlib stream of packed 22-byte little-endian entries sorted by (idh, offset).
 // Lists come from the data database and from update packages, so a list may be damaged; a
@@ -11,6 +11,9 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace kodex::search {
@@ -70,32 +73,63 @@ struct tlistfilter {
 };
 
 // Reads stored lists; one reader serves a whole search so that its buffers only grow.
-class toccurrencereader {
+// One stored list read piece by piece: compressed bytes are pulled from a source only as they
+// are needed, and the kept entries come out in list order up to a level bound. Several lists are
+// so merged one range of levels after another, and a search that has enough stops reading, most
+// often near the beginning of each list.
+class toccurrencestream {
   public:
-    // The blob buffer: callers read a stored list into it before calling read(). It grows to
-    // the next multiple of 102,400 bytes above what it must hold.
-    QByteArray& blob() { return blob_; }
-    // Makes the blob buffer hold at least size bytes (its size becomes size).
-    void prepareBlob(qsizetype size);
-    // Returns the buffers to their starting sizes (after a search).
-    void shrink();
+    // Gives the next piece of the stored list, an empty one at its end; a piece stays valid
+    // until the next call.
+    using tsource = std::function<std::pair<const char*, qsizetype>()>;
 
-    // Inflates the stored list bytes[0..size) and appends, in list order, every entry that lies
-    // in one of intervals (sorted ascending by first, not overlapping) and passes filter, with
-    // length and wordno as given, stopping once enough entries were appended: a word searched
-    // alone keeps no more than the groups still allowed, and those are the first of each list.
-    // When the part of the list read is damaged nothing is appended and the damage is
-    // returned. bytes may be blob().constData() or any other memory.
-    tlistdamage read(const char* bytes, qsizetype size, const std::vector<tintervals>& intervals,
-                     const tlistfilter& filter, qint32 length, qint32 wordno,
-                     std::vector<tvyskytyex>& out, size_t enough = SIZE_MAX);
+    // Entries are kept as read() keeps them: inside one of intervals (sorted ascending by
+    // first, not overlapping, outliving the stream), passing filter, given length and wordno.
+    toccurrencestream(tsource source, const std::vector<tintervals>& intervals,
+                      const tlistfilter& filter, qint32 length, qint32 wordno);
+    ~toccurrencestream();
+    toccurrencestream(const toccurrencestream&) = delete;
+    toccurrencestream& operator=(const toccurrencestream&) = delete;
+
+    // Appends to out, in list order, the kept entries at levels below bound that earlier calls
+    // did not give, at most enough of them; what is decoded beyond waits for a later call.
+    // Returns the damage found so far; after damage nothing more comes.
+    tlistdamage take(qint64 bound, std::vector<tvyskytyex>& out, size_t enough = SIZE_MAX);
+    // True when every kept entry has been given: the list ended, went past the last interval,
+    // or is damaged.
+    bool finished() const;
 
   private:
-    QByteArray blob_;
-    std::vector<unsigned char> inflated_;  // one chunk of entries; a partial entry carries over
+    void decodeChunk(qint64 bound, std::vector<tvyskytyex>& out, size_t& given, size_t enough);
+    bool pullPiece();
+
+    tsource source_;
+    const std::vector<tintervals>& intervals_;
+    tlistfilter filter_;
+    qint32 length_ = 0;
+    qint32 wordno_ = 0;
+    struct tinflate;
+    std::unique_ptr<tinflate> z_;
+    std::unique_ptr<unsigned char[]> chunk_;  // inflated entries; a partial one carries over
+    size_t carry_ = 0;
+    std::vector<tvyskytyex> pending_;  // decoded at or beyond the last bound, not yet given
+    size_t head_ = 0;
+    size_t interval_ = 0;
+    qint64 previous_;  // (idh, offset) of the last entry decoded
+    qint64 lastLevel_;
+    bool inputEnded_ = false;
+    bool ended_ = false;
+    tlistdamage damage_ = tlistdamage::none;
 };
 
-// The step in which the blob buffer grows.
-constexpr qsizetype kBlobStep = 102400;
+// Reads a whole stored list held in memory: inflates bytes[0..size) and appends, in list order,
+// every entry that lies in one of intervals (sorted ascending by first, not overlapping) and
+// passes filter, with length and wordno as given, stopping once enough entries were appended.
+// When the part of the list read is damaged nothing is appended and the damage is returned.
+tlistdamage readOccurrenceList(const char* bytes, qsizetype size,
+                               const std::vector<tintervals>& intervals,
+                               const tlistfilter& filter, qint32 length, qint32 wordno,
+                               std::vector<tvyskytyex>& out, size_t enough = SIZE_MAX);
+
 
 }  // namespace kodex::search

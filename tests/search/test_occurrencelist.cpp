@@ -39,9 +39,8 @@ TEST(OccurrenceList, KeepsEntriesInsideTheIntervalsThatPassTheFlags) {
                                              {5, 0, 0, 0, 0, 0, 0},
                                              {10, 7, 7, 0, 2, 0, 0},
                                              {11, 0, 0, 0, 0, 0, 0}}));
-    toccurrencereader reader;
     std::vector<tvyskytyex> out;
-    ASSERT_EQ(reader.read(stored.constData(), stored.size(), kIntervals, {}, 6, 2, out),
+    ASSERT_EQ(readOccurrenceList(stored.constData(), stored.size(), kIntervals, {}, 6, 2, out),
               tlistdamage::none);
     EXPECT_EQ(levels(out), (std::vector<qint32>{2, 3, 10}));
     const tvyskytyex& x = out[0];
@@ -57,9 +56,9 @@ TEST(OccurrenceList, KeepsEntriesInsideTheIntervalsThatPassTheFlags) {
     EXPECT_EQ(out[2].act, 9);
 
     out.clear();
-    reader.read(stored.constData(), stored.size(), kIntervals, {false, true}, 6, 1, out);
+    readOccurrenceList(stored.constData(), stored.size(), kIntervals, {false, true}, 6, 1, out);
     EXPECT_EQ(levels(out), (std::vector<qint32>{2, 4, 10}));
-    EXPECT_EQ(reader.read(nullptr, 0, kIntervals, {}, 6, 1, out), tlistdamage::none);
+    EXPECT_EQ(readOccurrenceList(nullptr, 0, kIntervals, {}, 6, 1, out), tlistdamage::none);
 }
 
 TEST(OccurrenceList, StopsOnceEnoughEntriesAreKept) {
@@ -67,13 +66,12 @@ TEST(OccurrenceList, StopsOnceEnoughEntriesAreKept) {
     std::vector<tvyskyty> entries;
     for (qint32 i = 0; i < 30000; ++i) entries.push_back({2 + i / 10000, i, 0, 0, 0, 0, 0});
     const QByteArray stored = deflated(pack(entries));
-    toccurrencereader reader;
     std::vector<tvyskytyex> all;
-    ASSERT_EQ(reader.read(stored.constData(), stored.size(), kIntervals, {}, 1, 1, all),
+    ASSERT_EQ(readOccurrenceList(stored.constData(), stored.size(), kIntervals, {}, 1, 1, all),
               tlistdamage::none);
     ASSERT_EQ(all.size(), 30000u);
     std::vector<tvyskytyex> first;
-    ASSERT_EQ(reader.read(stored.constData(), stored.size(), kIntervals, {}, 1, 1, first, 500),
+    ASSERT_EQ(readOccurrenceList(stored.constData(), stored.size(), kIntervals, {}, 1, 1, first, 500),
               tlistdamage::none);
     ASSERT_EQ(first.size(), 500u);
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].offset, all[i].offset);
@@ -96,24 +94,48 @@ TEST(OccurrenceList, ADamagedListAddsNothing) {
         {"out of order", deflated(unordered), tlistdamage::outOfOrder},
         {"a pair repeated", deflated(repeated), tlistdamage::outOfOrder},
     };
-    toccurrencereader reader;
     for (const auto& c : cases) {
         std::vector<tvyskytyex> out(1);
-        EXPECT_EQ(reader.read(c.stored.constData(), c.stored.size(), kIntervals, {}, 1, 1, out),
+        EXPECT_EQ(readOccurrenceList(c.stored.constData(), c.stored.size(), kIntervals, {}, 1, 1, out),
                   c.damage)
             << c.name;
         EXPECT_EQ(out.size(), 1u) << c.name;
     }
 }
 
-TEST(OccurrenceList, TheBlobBufferGrowsInSteps) {
-    toccurrencereader reader;
-    reader.shrink();
-    reader.prepareBlob(10);
-    EXPECT_GE(reader.blob().capacity(), kBlobStep);
-    reader.prepareBlob(kBlobStep + 1);
-    EXPECT_GE(reader.blob().capacity(), 2 * kBlobStep);
-    EXPECT_EQ(reader.blob().size(), kBlobStep + 1);
+TEST(OccurrenceList, ReadInPiecesAndRangesGivesWhatAWholeReadGives) {
+    // Several chunks of entries over levels 1 to 22, many beyond the last interval.
+    std::vector<tvyskyty> entries;
+    for (qint32 i = 0; i < 12000; ++i) entries.push_back({1 + i / 550, i, i, 0, 0, 0, i % 7 == 0});
+    const QByteArray stored = deflated(pack(entries));
+    std::vector<tvyskytyex> whole;
+    ASSERT_EQ(readOccurrenceList(stored.constData(), stored.size(), kIntervals, {false, false}, 1,
+                                 1, whole),
+              tlistdamage::none);
+    ASSERT_FALSE(whole.empty());
+    for (const qsizetype pieceSize : {qsizetype(1), qsizetype(7), qsizetype(4096)}) {
+        qsizetype at = 0;
+        toccurrencestream stream(
+            [&]() -> std::pair<const char*, qsizetype> {
+                const qsizetype n = std::min(pieceSize, stored.size() - at);
+                const char* p = stored.constData() + at;
+                at += n;
+                return {p, n};
+            },
+            kIntervals, {false, false}, 1, 1);
+        std::vector<tvyskytyex> ranged;
+        for (qint64 bound = 0; !stream.finished(); bound += 2) {
+            const size_t before = ranged.size();
+            ASSERT_EQ(stream.take(bound, ranged), tlistdamage::none);
+            for (size_t i = before; i < ranged.size(); ++i) ASSERT_LT(ranged[i].idh, bound);
+        }
+        ASSERT_EQ(ranged.size(), whole.size()) << pieceSize;
+        for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(ranged[i].offset, whole[i].offset);
+        // Reading stopped at the last interval's end, long before the list's.
+        if (pieceSize < 64) {
+            EXPECT_LT(at, stored.size()) << pieceSize;
+        }
+    }
 }
 
 }  // namespace
