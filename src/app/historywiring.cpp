@@ -73,23 +73,23 @@ history::ui::thistorywindows* connectHistory(list::ui::Tfkodex& window, tviewert
     QObject::connect(&host, &QObject::destroyed, windows, &QObject::deleteLater);
     QObject::connect(window.action(QStringLiteral("ahistorynews")), &QAction::triggered, windows,
                      [&window, &host, windows] { latestChanges(window, host, *windows); });
-    QObject::connect(window.action(QStringLiteral("ahistorynewsall")), &QAction::triggered,
-                     windows, [windows] { windows->whatsNew(true); });
+    QObject::connect(window.action(QStringLiteral("ahistorynewsall")), &QAction::triggered, windows,
+                     [windows] { windows->whatsNew(true); });
     QObject::connect(window.action(QStringLiteral("ahistorynewsfiltered")), &QAction::triggered,
                      windows, [windows] { windows->whatsNew(false); });
     QObject::connect(window.action(QStringLiteral("ahistoryprovision")), &QAction::triggered,
-                     windows, [&window, &host, windows] { provisionHistory(window, host, *windows); });
+                     windows,
+                     [&window, &host, windows] { provisionHistory(window, host, *windows); });
     QObject::connect(&window, &list::ui::Tfkodex::reopenRequested, windows, [windows](int message) {
         const int first = int(tkodexmessage::showHistory1);
         if (message >= first && message <= int(tkodexmessage::showHistory3))
             windows->showAgain(message - first + 1);
     });
-    QObject::connect(windows, &history::ui::thistorywindows::compareRequested, windows,
-                     [&window, &host](int idnOld, int idnNew, int levelOld, int levelNew,
-                                      int position) {
-                         openHistoryComparison(window, host, idnOld, idnNew, levelOld, levelNew,
-                                               position);
-                     });
+    QObject::connect(
+        windows, &history::ui::thistorywindows::compareRequested, windows,
+        [&window, &host](int idnOld, int idnNew, int levelOld, int levelNew, int position) {
+            openHistoryComparison(window, host, idnOld, idnNew, levelOld, levelNew, position);
+        });
     QObject::connect(windows, &history::ui::thistorywindows::printAmendedRequested, windows,
                      [&window](viewer::tviewer* viewer, bool first) {
                          if (viewer != nullptr) printHistoryAmended(window, *viewer, first);
@@ -100,8 +100,8 @@ history::ui::thistorywindows* connectHistory(list::ui::Tfkodex& window, tviewert
 }
 
 // The comparison view arrives with its own window; until then the request has nowhere to go.
-void openHistoryComparison(list::ui::Tfkodex& /*window*/, tviewertabhost& /*host*/,
-                           int /*idnOld*/, int /*idnNew*/, int /*levelOld*/, int /*levelNew*/,
+void openHistoryComparison(list::ui::Tfkodex& /*window*/, tviewertabhost& /*host*/, int /*idnOld*/,
+                           int /*idnNew*/, int /*levelOld*/, int /*levelNew*/,
                            int /*positionIdh*/) {}
 
 // Printing amended sections arrives with the viewer's print job.

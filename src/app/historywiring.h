@@ -32,8 +32,8 @@ history::ui::thistorywindows* connectHistory(list::ui::Tfkodex& window,
 
 // The history windows ask for the comparison view of two versions: old and new version,
 // old and new level (-1 both for the whole act) and the level to show first (-1: none).
-void openHistoryComparison(list::ui::Tfkodex& window, viewer::ui::tviewertabhost& host,
-                           int idnOld, int idnNew, int levelOld, int levelNew, int positionIdh);
+void openHistoryComparison(list::ui::Tfkodex& window, viewer::ui::tviewertabhost& host, int idnOld,
+                           int idnNew, int levelOld, int levelNew, int positionIdh);
 
 // The what's-new window asks to print the amended sections of the version loaded in viewer,
 // first of a job when first is set (every further one starts a new page); finished ends the

@@ -129,10 +129,10 @@ int runChanges(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
 int runNews(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     thistoryargs a;
-    if (!parseHistoryArgs(arguments,
-                          {QStringLiteral("--from"), QStringLiteral("--to"),
-                           QStringLiteral("--filtered")},
-                          a, err))
+    if (!parseHistoryArgs(
+            arguments,
+            {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--filtered")}, a,
+            err))
         return 2;
     if (!a.positional.isEmpty()) {
         err << "Chyba: neznámý argument " << a.positional.first() << "\n";

@@ -125,9 +125,10 @@ tlatestchoice latestChangeBases(const list::tregisters& registers, qint32 idn) {
     choice.status = tlateststatus::ok;
     for (qint32 r = b; r < k; ++r) {
         const list::tversion& v = versions.at(r);
-        choice.bases.push_back({v.changeEvent, QStringLiteral("%1  -  %2").arg(
-                                                   list::dateText(v.effectiveFrom),
-                                                   registers.amendmentLabel(v.changeEvent, true))});
+        choice.bases.push_back(
+            {v.changeEvent, QStringLiteral("%1  -  %2")
+                                .arg(list::dateText(v.effectiveFrom),
+                                     registers.amendmentLabel(v.changeEvent, true))});
     }
     return choice;
 }
@@ -213,9 +214,8 @@ bool fillWhatsNew(db::Transaction& data, db::Database& temp, const list::tregist
             if (shownOnly != nullptr && !shownOnly->contains(act)) continue;
             const qint32 id = qint32(select.getInt(0));
             const QString kind = select.getString(7);
-            const QString label = kind == QStringLiteral("N")
-                                      ? registers.amendmentLabel(id, true)
-                                      : kindLabel(kindOf(kind), true);
+            const QString label = kind == QStringLiteral("N") ? registers.amendmentLabel(id, true)
+                                                              : kindLabel(kindOf(kind), true);
             insert.setInt(QStringLiteral("ID"), id);
             insert.setInt(QStringLiteral("KODEX"), act);
             insert.setInt(QStringLiteral("NOVELA"), select.getInt(2));
@@ -301,9 +301,9 @@ thistorystatus fillProvisionHistory(db::Transaction& data, db::Database& temp, q
     qint32 predchudce = 0;
     {
         db::Statement st(data);
-        st.prepare(QStringLiteral(
-            "select U.PREDCHUDCE from HLADINY H, USTANOVENI U where H.ID=:ID and "
-            "U.ID=H.USTANOVENI"));
+        st.prepare(
+            QStringLiteral("select U.PREDCHUDCE from HLADINY H, USTANOVENI U where H.ID=:ID and "
+                           "U.ID=H.USTANOVENI"));
         st.setInt(QStringLiteral("ID"), level);
         st.execute();
         if (!st.next()) return thistorystatus::notFound;
@@ -357,9 +357,9 @@ thistorystatus fillProvisionHistory(db::Transaction& data, db::Database& temp, q
         tr.commitRetaining();
 
         db::Statement update(tr);
-        update.prepare(QStringLiteral(
-            "update HHLADINY set IDNX=:IDNX, LEVELX=:LEVELX, ZMENA=:ZMENA where "
-            "HZACATEK=:HZACATEK"));
+        update.prepare(
+            QStringLiteral("update HHLADINY set IDNX=:IDNX, LEVELX=:LEVELX, ZMENA=:ZMENA where "
+                           "HZACATEK=:HZACATEK"));
         db::Statement copy(tr);
         copy.prepare(QStringLiteral(
             "select IDH, IDHX, PREDCHUDCE, HIERARCHIE, ZMENA from HNOVINKY order by IDH"));
@@ -445,8 +445,9 @@ std::vector<tchangerow> readHistoryChanges(db::Database& temp, db::Transaction& 
     db::Transaction tr(temp);
     tr.start();
     db::Statement st(tr);
-    st.prepare(QStringLiteral("select ID, IDN, IDH, IDHX, PREDCHUDCE, HIERARCHIE, ZMENA from "
-                              "HZMENY where IDN=:IDN order by ID"));
+    st.prepare(
+        QStringLiteral("select ID, IDN, IDH, IDHX, PREDCHUDCE, HIERARCHIE, ZMENA from "
+                       "HZMENY where IDN=:IDN order by ID"));
     st.setInt(QStringLiteral("IDN"), idn);
     st.execute();
     while (st.next())

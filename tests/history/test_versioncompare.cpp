@@ -6,9 +6,9 @@
 
 #include "../list/listdb.h"
 #include "db/firebird.h"
-#include "historyfixture.h"
 #include "history/historynews.h"
 #include "history/versioncompare.h"
+#include "historyfixture.h"
 #include "list/registers.h"
 
 using namespace kodex;
@@ -39,13 +39,17 @@ struct talignmentcase {
 
 TEST(Alignment, TableOfCases) {
     const std::vector<talignmentcase> cases{
-        {"identical lists", {P(1, 100, 100), P(2, 101, 101)}, {P(11, 100, 100), P(12, 101, 101)},
+        {"identical lists",
+         {P(1, 100, 100), P(2, 101, 101)},
+         {P(11, 100, 100), P(12, 101, 101)},
          {}},
         {"changed wording",
          {P(1, 100, 100), P(2, 101, 101)},
          {P(11, 100, 100), P(12, 205, 101)},
          {{12, 2, kNewWording}}},
-        {"insert at the start", {P(1, 100, 100)}, {P(11, 300, 300), P(12, 100, 100)},
+        {"insert at the start",
+         {P(1, 100, 100)},
+         {P(11, 300, 300), P(12, 100, 100)},
          {{11, 0, kInserted}}},
         {"removal between unchanged",
          {P(1, 100, 100), P(2, 101, 101), P(3, 102, 102)},
@@ -74,7 +78,9 @@ TEST(Alignment, TableOfCases) {
          {P(1, 100, 100), P(2, 101, 101)},
          {P(11, 300, 300), P(12, 101, 101), P(13, 100, 100)},
          {{11, 0, kInserted}, {12, 0, kInserted}, {2, 13, kRemoved}}},
-        {"everything removed", {P(1, 100, 100), P(2, 101, 101)}, {},
+        {"everything removed",
+         {P(1, 100, 100), P(2, 101, 101)},
+         {},
          {{1, 0, kRemoved}, {2, 0, kRemoved}}},
         {"everything new", {}, {P(11, 100, 100, 7)}, {{11, 0, kInserted}}},
     };
@@ -86,8 +92,8 @@ TEST(Alignment, TableOfCases) {
 }
 
 TEST(Alignment, HiddenEntriesKeepTheirPlaceInTheMap) {
-    tmap map = alignLists({P(1, 100, 100)}, {P(11, 100, 100), P(12, 300, 300),
-                                              P(13, 301, 301, 7), P(15, 303, 303, 7)});
+    tmap map = alignLists({P(1, 100, 100)}, {P(11, 100, 100), P(12, 300, 300), P(13, 301, 301, 7),
+                                             P(15, 303, 303, 7)});
     hideSubUnits(map);
     ASSERT_EQ(map.size(), 3u);
     EXPECT_TRUE(map[0].keep);

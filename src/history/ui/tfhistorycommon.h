@@ -43,7 +43,9 @@ class thistorygrid : public QTableWidget {
     void setRows(const std::vector<QStringList>& rows, int current = 0);
     // Rows drawn in the grey text colour (in the button face colour when selected).
     void setGreyRows(const std::vector<bool>& grey) { grey_ = grey; }
-    bool isGrey(int row) const { return row >= 0 && size_t(row) < grey_.size() && grey_[size_t(row)]; }
+    bool isGrey(int row) const {
+        return row >= 0 && size_t(row) < grey_.size() && grey_[size_t(row)];
+    }
 
   Q_SIGNALS:
     void enterPressed();

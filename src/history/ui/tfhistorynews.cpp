@@ -55,9 +55,9 @@ Tfhistorynews::Tfhistorynews(const thistoryservices& services, bool fromWhatsNew
     cbzmeny_->setObjectName(QStringLiteral("cbzmeny"));
     cbzmeny_->setEditable(false);
     cbzmeny_->setFixedWidth(257);
-    grid_ = new thistorygrid(QStringLiteral("dbgnews"),
-                             {{QStringLiteral("Ustanovení"), 375}, {QStringLiteral("Druh změny"), 88}},
-                             this);
+    grid_ = new thistorygrid(
+        QStringLiteral("dbgnews"),
+        {{QStringLiteral("Ustanovení"), 375}, {QStringLiteral("Druh změny"), 88}}, this);
     bbzmeny_ = button(QStringLiteral("bbzmeny"), QStringLiteral("Zobrazit změny"), this);
     bbzmeny_->setDefault(true);
     bbpredpis_ = button(QStringLiteral("bbpredpis"), QStringLiteral("Zobrazit předpis"), this);
@@ -140,7 +140,8 @@ bool Tfhistorynews::compute(qint32 oldIdn, qint32 newIdn) {
     lpocet_->setText(QString::number(rows.size()));
     lpredpis_->setText(registers.acts.actLabel(result.act, true));
     lzneni_->setText(registers.acts.actLabel(result.causingAct, false));
-    lprehled_->setText(QStringLiteral("Přehled změněných ustanovení k %1").arg(shortDate(result.newDate)));
+    lprehled_->setText(
+        QStringLiteral("Přehled změněných ustanovení k %1").arg(shortDate(result.newDate)));
     if (!isVisible()) {
         show();
         centreOnParent(this);

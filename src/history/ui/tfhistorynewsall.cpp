@@ -85,7 +85,8 @@ Tfhistorynewsall::Tfhistorynewsall(const thistoryservices& services, bool allAct
     printMenu_->setObjectName(QStringLiteral("pmtisk"));
     atiskseznamu_ = printMenu_->addAction(QStringLiteral("Tisk seznamu změn"));
     atiskseznamu_->setObjectName(QStringLiteral("atiskseznamu"));
-    atiskjednoho_ = printMenu_->addAction(QStringLiteral("Tisk změněných paragrafů jednoho předpisu"));
+    atiskjednoho_ =
+        printMenu_->addAction(QStringLiteral("Tisk změněných paragrafů jednoho předpisu"));
     atiskjednoho_->setObjectName(QStringLiteral("atiskjednoho"));
     atiskvsech_ = printMenu_->addAction(QStringLiteral("Tisk změněných paragrafů všech předpisů"));
     atiskvsech_->setObjectName(QStringLiteral("atiskvsech"));
@@ -126,19 +127,18 @@ Tfhistorynewsall::Tfhistorynewsall(const thistoryservices& services, bool allAct
     bbnovinky_->setVisible(data == nullptr || data->release.categoryNumber != 4);
     rowChanged();
 
-    const qint32 to = data != nullptr && data->release.date > 0
-                          ? data->release.date
-                          : (data != nullptr ? list::workingDay(data->currentFilter, data->today)
-                                             : 0);
+    const qint32 to =
+        data != nullptr && data->release.date > 0
+            ? data->release.date
+            : (data != nullptr ? list::workingDay(data->currentFilter, data->today) : 0);
     setPeriod(monthBefore(to), to);
 
     connect(bbzobrazit_, &QPushButton::clicked, this, &Tfhistorynewsall::bbzobrazitClick);
     connect(bbpredpis_, &QPushButton::clicked, this, &Tfhistorynewsall::bbpredpisClick);
     connect(bbnovela_, &QPushButton::clicked, this, &Tfhistorynewsall::bbnovelaClick);
     connect(bbnovinky_, &QPushButton::clicked, this, &Tfhistorynewsall::bbnovinkyClick);
-    connect(bbtisk_, &QPushButton::clicked, this, [this] {
-        printMenu_->popup(bbtisk_->mapToGlobal(QPoint(0, bbtisk_->height())));
-    });
+    connect(bbtisk_, &QPushButton::clicked, this,
+            [this] { printMenu_->popup(bbtisk_->mapToGlobal(QPoint(0, bbtisk_->height()))); });
     connect(storno, &QPushButton::clicked, this, &Tfhistorynewsall::reject);
     connect(atiskseznamu_, &QAction::triggered, this, &Tfhistorynewsall::printList);
     connect(atiskjednoho_, &QAction::triggered, this, &Tfhistorynewsall::printOneAct);
@@ -242,8 +242,8 @@ bool Tfhistorynewsall::openInTab(bool causingAct) {
         if (causingAct)
             opened = loader.openActAtDate(r->novela, viewer::kTabHistory, 2, r->ucinnostod);
         else if (r->druhZmeny == u'Z')
-            opened = loader.openActAtDate(r->kodex, viewer::kTabHistory, 2,
-                                          dayBefore(r->ucinnostod));
+            opened =
+                loader.openActAtDate(r->kodex, viewer::kTabHistory, 2, dayBefore(r->ucinnostod));
         else
             opened = loader.openVersion(r->id, -1, viewer::kTabHistory, 2, r->ucinnostod);
     } catch (const db::Error& e) {
@@ -273,8 +273,7 @@ void Tfhistorynewsall::printList() {
     if (!historyPrinter()(printer, this)) return;
     QPainter painter;
     try {
-        if (!painter.begin(&printer))
-            throw std::runtime_error("Tiskárna není připravena");
+        if (!painter.begin(&printer)) throw std::runtime_error("Tiskárna není připravena");
         painter.setFont(QApplication::font());
         const QFontMetrics metrics(painter.font(), &printer);
         const double mm = printer.resolution() / 25.4;

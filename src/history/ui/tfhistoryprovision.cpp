@@ -52,9 +52,9 @@ Tfhistoryprovision::Tfhistoryprovision(const thistoryservices& services, const Q
                                 {QStringLiteral("Název"), 355},
                                 {QStringLiteral("Účinnost od"), 72}},
                                this);
-    changes_ = new thistorygrid(QStringLiteral("dbgchanges"),
-                                {{QStringLiteral("Název"), 415}, {QStringLiteral("Změna"), 88}},
-                                this);
+    changes_ =
+        new thistorygrid(QStringLiteral("dbgchanges"),
+                         {{QStringLiteral("Název"), 415}, {QStringLiteral("Změna"), 88}}, this);
     bbcelypredpis_ =
         button(QStringLiteral("bbcelypredpis"), QStringLiteral("Změny v celém předpisu"), this);
     bbustanoveni_ =
@@ -95,8 +95,8 @@ Tfhistoryprovision::Tfhistoryprovision(const thistoryservices& services, const Q
                          shortDate(r.ucinnostod)});
     }
     if (!phased) {
-        levels_->setColumnWidth(kTitleColumn,
-                                levels_->columnWidth(kTitleColumn) + levels_->columnWidth(kPartColumn) + 1);
+        levels_->setColumnWidth(kTitleColumn, levels_->columnWidth(kTitleColumn) +
+                                                  levels_->columnWidth(kPartColumn) + 1);
         levels_->setColumnHidden(kPartColumn, true);
     }
 
@@ -185,8 +185,7 @@ void Tfhistoryprovision::bbustanoveniClick() {
 void Tfhistoryprovision::bbponoveleClick() {
     const tlevelrow* u = upper();
     const tchangerow* l = lower();
-    if (u == nullptr || l == nullptr || (l->zmena != kNewWording && l->zmena != kInserted))
-        return;
+    if (u == nullptr || l == nullptr || (l->zmena != kNewWording && l->zmena != kInserted)) return;
     viewer::tviewer* opened = nullptr;
     try {
         viewer::tloader loader(services_.context(), *services_.host);
