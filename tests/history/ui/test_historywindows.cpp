@@ -11,8 +11,10 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -416,6 +418,84 @@ TEST_F(HistoryWindows, TheProvisionHistoryActionTakesTheActTabsProvision) {
     EXPECT_TRUE(
         child<QLabel>(windows->provision(), "lustanoveni")->text().startsWith(u"1/2010 Sb."_s));
     EXPECT_EQ(usageCounters().counter(usage::provisionHistory), 1);
+}
+
+TEST_F(HistoryWindows, LatestChangesFromWhatIsNewReturnToIt) {
+    const historytest::thistoryfixture& f = fixture();
+    trigger("ahistorynewsall");
+    Tfhistorynewsall* all = windows->newsAll();
+    all->setPeriod(day(2011, 7, 1), day(2011, 7, 1));
+    QTest::mouseClick(button(all, "bbzobrazit"), Qt::LeftButton);
+    int row = -1;
+    for (int r = 0; r < int(all->rows().size()); ++r)
+        if (all->rows()[size_t(r)].id == f.e2) row = r;
+    ASSERT_GE(row, 0);
+    all->grid()->setCurrentCell(row, 0);
+    EXPECT_EQ(cell(all->grid(), row, 1), u"Novela č. 2/2011 Sb."_s);
+    ASSERT_TRUE(button(all, "bbnovinky")->isEnabled());
+    EXPECT_TRUE(child<QAction>(all, "atiskjednoho")->isEnabled());
+    QTest::mouseClick(button(all, "bbnovinky"), Qt::LeftButton);
+    EXPECT_FALSE(all->isVisible());
+    Tfhistorynews* news = windows->news();
+    ASSERT_NE(news, nullptr);
+    EXPECT_TRUE(news->isVisible());
+    EXPECT_TRUE(news->fromWhatsNew());
+    EXPECT_EQ(news->newVersion(), f.e2);
+    EXPECT_EQ(usageCounters().counter(usage::latestChanges), 1);
+    QTest::keyClick(news, Qt::Key_Escape);
+    EXPECT_FALSE(news->isVisible());
+    EXPECT_TRUE(all->isVisible());
+}
+
+TEST_F(HistoryWindows, PrintsTheListAndHandsAmendedSectionsOn) {
+    const historytest::thistoryfixture& f = fixture();
+    const QString pdf = env.path(u"tmp/seznam.pdf"_s);
+    QString title;
+    const auto systemPrinter = history::ui::historyPrinter();
+    history::ui::historyPrinter() = [&](QPrinter& printer, QWidget*) {
+        title = printer.docName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    trigger("ahistorynewsfiltered");
+    Tfhistorynewsall* all = windows->newsAll();
+    all->setPeriod(day(2011, 7, 1), day(2013, 1, 1));
+    QTest::mouseClick(button(all, "bbzobrazit"), Qt::LeftButton);
+    ASSERT_GT(all->grid()->rowCount(), 0);
+    child<QAction>(all, "atiskseznamu")->trigger();
+    history::ui::historyPrinter() = systemPrinter;
+    EXPECT_EQ(title, u"Co je nového v odfiltrovaných předpisech"_s);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    // Each amendment's version is opened, handed on for printing and freed again.
+    std::vector<std::pair<qint32, bool>> printed;
+    int finished = 0;
+    QObject::connect(windows, &thistorywindows::printAmendedRequested, windows,
+                     [&](viewer::tviewer* v, bool first) {
+                         printed.emplace_back(v->zone.versionId, first);
+                         EXPECT_EQ(v->kind(), viewer::kTabHistory);
+                     });
+    QObject::connect(windows, &thistorywindows::printAmendedFinished, windows, [&] { ++finished; });
+    // Answered No: nothing is printed.
+    interaction.pushAnswer(false);
+    child<QAction>(all, "atiskvsech")->trigger();
+    EXPECT_TRUE(printed.empty());
+    ASSERT_FALSE(interaction.records().empty());
+    EXPECT_EQ(interaction.records().back().text,
+              u"Chcete tisknout změněné paragrafy všech předpisů?"_s);
+    EXPECT_FALSE(interaction.records().back().yesIsDefault);
+    interaction.pushAnswer(true);
+    child<QAction>(all, "atiskvsech")->trigger();
+    std::vector<std::pair<qint32, bool>> amendments;
+    for (const history::twhatsnewrow& r : all->rows())
+        if (r.druhZmeny == u'N') amendments.emplace_back(r.id, amendments.empty());
+    EXPECT_EQ(printed, amendments);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(historyTabs(), 0);
+    ASSERT_GE(amendments.size(), 3u);
+    EXPECT_EQ(amendments.front().first, f.e2);
 }
 
 }  // namespace
