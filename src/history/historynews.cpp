@@ -354,7 +354,8 @@ thistorystatus fillProvisionHistory(db::Transaction& data, db::Database& temp, q
             }
         }
         db::executeImmediate(tr, QStringLiteral("delete from HZMENY"));
-        tr.commitRetaining();
+        // No commit until the walk is done: a failure on the way must leave both tables as
+        // they were, and a commit here would already have emptied them.
 
         db::Statement update(tr);
         update.prepare(

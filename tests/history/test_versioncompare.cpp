@@ -253,6 +253,27 @@ TEST_F(HistoryDatabase, ProvisionHistoryKeepsTheVersionsThatChangedIt) {
     EXPECT_EQ(readHistoryLevels(dbs->temp).size(), 3u);
 }
 
+// A failure while the versions are compared leaves the history tables as they were.
+TEST(HistoryTables, AFailedWalkKeepsThePreviousHistory) {
+    historytest::thistoryfixture f;
+    list::testing::tlistdatabases dbs(
+        [&f](datagen::DataBuilder& b) { f = historytest::fillHistoryFixture(b); });
+    list::registers() = list::tregisters();
+    list::registers().build(*dbs.tadata, *dbs.tatemp);
+    dbs.tatemp->commit();
+    ASSERT_EQ(fillProvisionHistory(*dbs.tadata, dbs.temp, f.v3.level(4)), thistorystatus::ok);
+    ASSERT_EQ(readHistoryLevels(dbs.temp).size(), 1u);
+    // Without HNOVINKY the first comparison of the walk fails.
+    db::executeImmediate(*dbs.tatemp, QStringLiteral("drop table HNOVINKY"), true);
+    EXPECT_EQ(fillProvisionHistory(*dbs.tadata, dbs.temp, f.v4.level(historytest::kParagraph1)),
+              thistorystatus::ok);
+    const std::vector<tlevelrow> rows = readHistoryLevels(dbs.temp);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].idn, f.e2);
+    EXPECT_EQ(readHistoryChanges(dbs.temp, *dbs.tadata, list::registers(), f.e2).size(), 1u);
+    dbs.tatemp->start();
+}
+
 TEST(WhatsNewOrder, ClicksAndMonths) {
     EXPECT_EQ(whatsNewIndexAfterClick("UCINNOSTOD", "HUCINNOSTOD"), "HUCINNOSTODD");
     EXPECT_EQ(whatsNewIndexAfterClick("UCINNOSTOD", "HUCINNOSTODD"), "HUCINNOSTOD");
