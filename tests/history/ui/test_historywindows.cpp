@@ -34,6 +34,7 @@
 #include "list/registers.h"
 #include "list/tdata.h"
 #include "list/ui/datahooks.h"
+#include "list/ui/kodexmenus.h"
 #include "list/ui/listgrid.h"
 #include "list/ui/listtab.h"
 #include "list/ui/tfkodex.h"
@@ -412,6 +413,14 @@ TEST_F(HistoryWindows, TheProvisionHistoryActionTakesTheActTabsProvision) {
     ASSERT_NE(host->openAct(fixture().act), nullptr);
     QCoreApplication::processEvents();
     window->actTabChanged();
+    // The menu names the act and the provision at the caret when it drops down.
+    Q_EMIT window->menus().news->aboutToShow();
+    EXPECT_EQ(window->action(u"ahistorynews"_s)->text(),
+              u"Zobrazit poslední změny v předpisu č. 1/2010 Sb."_s);
+    EXPECT_TRUE(window->action(u"ahistoryprovision"_s)
+                    ->text()
+                    .startsWith(u"Zobrazit historii ustanovení 1/2010 Sb."_s))
+        << window->action(u"ahistoryprovision"_s)->text().toStdString();
     trigger("ahistoryprovision");
     ASSERT_NE(windows->provision(), nullptr);
     EXPECT_TRUE(windows->provision()->isVisible());
