@@ -99,8 +99,10 @@ Tfhistorynewsall::Tfhistorynewsall(const thistoryservices& services, bool allAct
     dates->addWidget(dtpdo_);
     dates->addWidget(bbzobrazit_);
     dates->addStretch();
-    dates->addWidget(lpocettext_);
-    dates->addWidget(lpocet_);
+    auto* count = new QHBoxLayout;
+    count->addStretch();
+    count->addWidget(lpocettext_);
+    count->addWidget(lpocet_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(bbpredpis_);
     buttons->addWidget(bbnovela_);
@@ -110,6 +112,7 @@ Tfhistorynewsall::Tfhistorynewsall(const thistoryservices& services, bool allAct
     buttons->addWidget(storno);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(dates);
+    layout->addLayout(count);
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
     resize(640, 440);
