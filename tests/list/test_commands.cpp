@@ -37,6 +37,10 @@ TEST(Commands, EveryActionOfTheWindowIsThereWithItsCaptionShortcutsAndActivity) 
         {"aprovadecky", "Zobrazit prováděčky", {QStringLiteral("Ctrl+D")}, 100},
         {"akodex36", "Nastavit vzhled \"Kodex verze 3.6\"", {}, -1},
         {"aupdate", "&Aktualizace", {}, -1},
+        {"ahistorynews", "Zobrazit poslední změny v předpisu", {}, 59},
+        {"ahistorynewsall", "Co je nového ve všech předpisech", {}, 3},
+        {"ahistorynewsfiltered", "Co je nového v odfiltrovaných předpisech", {}, 107},
+        {"ahistoryprovision", "Zobrazit historii ustanovení", {}, 58},
     };
     for (const tcase& c : cases) {
         const tcommand* command = findCommand(QLatin1String(c.name));
@@ -58,13 +62,25 @@ TEST(Commands, TheListTabDisablesWhatNeedsAnOpenAct) {
     for (const char* name : {"acopy", "aselectall", "afindsection", "apoznamka",
                              "ahistoryprovision", "asearchexpand", "aimages", "aclose"})
         EXPECT_FALSE(commandEnabled(QLatin1String(name), list)) << name;
-    for (const char* name : {"aexit", "ahelp", "ahelpcontent", "aabout", "abulletin"})
+    for (const char* name : {"aexit", "ahelp", "ahelpcontent", "aabout", "abulletin",
+                             "ahistorynews", "ahistorynewsall", "ahistorynewsfiltered"})
         EXPECT_TRUE(commandEnabled(QLatin1String(name), list)) << name;
     EXPECT_FALSE(zoomEnabled(list));
     list.bulletin = false;
     EXPECT_FALSE(commandEnabled(QStringLiteral("abulletin"), list));
     // Whatever the rules, a command whose work is not in this build stays off.
     EXPECT_FALSE(commandEnabled(QStringLiteral("aprint"), list));
+}
+
+TEST(Commands, TheHistoryFollowsTheReleaseCategory) {
+    tcommandcontext c;
+    c.listTab = false;
+    EXPECT_TRUE(commandEnabled(QStringLiteral("ahistoryprovision"), c));
+    EXPECT_TRUE(commandEnabled(QStringLiteral("ahistorynews"), c));
+    c.latestChanges = false;
+    EXPECT_FALSE(commandEnabled(QStringLiteral("ahistoryprovision"), c));
+    EXPECT_FALSE(commandEnabled(QStringLiteral("ahistorynews"), c));
+    EXPECT_TRUE(commandEnabled(QStringLiteral("ahistorynewsall"), c));
 }
 
 TEST(Commands, TheWordSearchFollowsTheWordIndex) {

@@ -1,0 +1,113 @@
+// The wiring of the history windows.
+#include "app/historywiring.h"
+
+#include <QAction>
+
+#include "core/interaction.h"
+#include "history/ui/tfhistorywindows.h"
+#include "list/filter.h"
+#include "list/registers.h"
+#include "list/tdata.h"
+#include "list/ui/listgrid.h"
+#include "list/ui/listtab.h"
+#include "list/ui/tfkodex.h"
+#include "viewer/loader.h"
+#include "viewer/ui/tviewkodex.h"
+#include "viewer/ui/tviewtabsheet.h"
+#include "viewer/ui/viewertabs.h"
+
+namespace kodex::app {
+
+namespace {
+
+using viewer::ui::tviewertabhost;
+
+// The provision of the active act tab: at the caret, or the selected row of the contents.
+const viewer::tprovision* currentProvision(tviewertabhost& host) {
+    viewer::ui::tviewtabsheet* sheet = host.activeSheet();
+    if (sheet == nullptr) return nullptr;
+    viewer::ui::tviewkodex& view = *sheet->viewer();
+    const qint32 index = view.currentProvision();
+    const viewer::txzonerec& zone = view.zone();
+    if (index < 0 || size_t(index) >= zone.provisions.size()) return nullptr;
+    return &zone.provisions[size_t(index)];
+}
+
+void latestChanges(list::ui::Tfkodex& window, tviewertabhost& host,
+                   history::ui::thistorywindows& windows) {
+    list::Tdata* data = window.data();
+    if (data == nullptr || !data->ready()) return;
+    qint32 idn = 0;
+    if (host.activeSheet() == nullptr) {
+        const qint32 act = window.listTab()->grid()->currentAct();
+        const list::tversionref version = list::registers().versionOnDate(
+            act, list::workingDay(data->currentFilter, data->today), true);
+        if (!version.found) {
+            currentInteraction().error(viewer::kActNotFound);
+            return;
+        }
+        idn = version.changeEvent;
+    } else if (const viewer::tprovision* p = currentProvision(host)) {
+        idn = p->versionId;
+    } else {
+        return;
+    }
+    windows.latestChanges(idn, false);
+}
+
+void provisionHistory(list::ui::Tfkodex& window, tviewertabhost& host,
+                      history::ui::thistorywindows& windows) {
+    list::Tdata* data = window.data();
+    if (data == nullptr || !data->ready()) return;
+    if (const viewer::tprovision* p = currentProvision(host)) windows.provisionHistory(p->idh);
+}
+
+}  // namespace
+
+history::ui::thistorywindows* connectHistory(list::ui::Tfkodex& window, tviewertabhost& host) {
+    history::ui::thistoryservices services;
+    services.data = window.data();
+    services.host = &host;
+    services.context = [&host] { return host.context(); };
+    auto* windows = new history::ui::thistorywindows(services, &window);
+    QObject::connect(&host, &QObject::destroyed, windows, &QObject::deleteLater);
+    QObject::connect(window.action(QStringLiteral("ahistorynews")), &QAction::triggered, windows,
+                     [&window, &host, windows] { latestChanges(window, host, *windows); });
+    QObject::connect(window.action(QStringLiteral("ahistorynewsall")), &QAction::triggered, windows,
+                     [windows] { windows->whatsNew(true); });
+    QObject::connect(window.action(QStringLiteral("ahistorynewsfiltered")), &QAction::triggered,
+                     windows, [windows] { windows->whatsNew(false); });
+    QObject::connect(window.action(QStringLiteral("ahistoryprovision")), &QAction::triggered,
+                     windows,
+                     [&window, &host, windows] { provisionHistory(window, host, *windows); });
+    QObject::connect(&window, &list::ui::Tfkodex::reopenRequested, windows, [windows](int message) {
+        const int first = int(tkodexmessage::showHistory1);
+        if (message >= first && message <= int(tkodexmessage::showHistory3))
+            windows->showAgain(message - first + 1);
+    });
+    QObject::connect(
+        windows, &history::ui::thistorywindows::compareRequested, windows,
+        [&window, &host](int idnOld, int idnNew, int levelOld, int levelNew, int position) {
+            openHistoryComparison(window, host, idnOld, idnNew, levelOld, levelNew, position);
+        });
+    QObject::connect(windows, &history::ui::thistorywindows::printAmendedRequested, windows,
+                     [&window](viewer::tviewer* viewer, bool first) {
+                         if (viewer != nullptr) printHistoryAmended(window, *viewer, first);
+                     });
+    QObject::connect(windows, &history::ui::thistorywindows::printAmendedFinished, windows,
+                     [&window] { finishHistoryAmended(window); });
+    return windows;
+}
+
+// The comparison view arrives with its own window; until then the request has nowhere to go.
+void openHistoryComparison(list::ui::Tfkodex& /*window*/, tviewertabhost& /*host*/, int /*idnOld*/,
+                           int /*idnNew*/, int /*levelOld*/, int /*levelNew*/,
+                           int /*positionIdh*/) {}
+
+// Printing amended sections arrives with the viewer's print job.
+void printHistoryAmended(list::ui::Tfkodex& /*window*/, viewer::tviewer& /*viewer*/,
+                         bool /*first*/) {}
+
+void finishHistoryAmended(list::ui::Tfkodex& /*window*/) {}
+
+}  // namespace kodex::app
