@@ -32,7 +32,11 @@ ttestmoderun::ttestmoderun(list::ui::Tfkodex& window, list::Tdata& data, tprotoc
 }
 
 int ttestmoderun::finish(int signal) {
-    if (!ran_ && signal != 0) list::writeInterruption(protocol_, signal);
+    if (!ran_ && signal != 0) {
+        // Stopped before it could start is stopped all the same: the caller says so as well.
+        list::writeInterruption(protocol_, signal);
+        result_.signal = signal;
+    }
     return int(result_.status);
 }
 

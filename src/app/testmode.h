@@ -37,8 +37,8 @@ class ttestmoderun {
     const list::tselfcheckresult& result() const { return result_; }
 
     // After the message loop: when a termination request (signal, 0 for none) ended the run
-    // before the check could start, the protocol says so. Returns the exit status of the run:
-    // the check's status, or "not run" when it never ran.
+    // before the check could start, the protocol says so and result() names the signal.
+    // Returns the exit status of the run: the check's status, or "not run" when it never ran.
     int finish(int signal);
 
   private:
