@@ -14,6 +14,7 @@
 #include "core/helpers.h"
 #include "core/interaction.h"
 #include "core/startup.h"
+#include "history/comparecheck.h"
 #include "list/tdata.h"
 
 namespace kodex::cli {
@@ -41,8 +42,8 @@ const char* const kListUsage =
     "  --output=SOUBOR  zapíše seznam do souboru jako export programu\n";
 
 const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage() +
-                       QLatin1Char('\n') + searchCommandUsage() +
-                       QLatin1Char('\n') + diffCommandUsage();
+                       QLatin1Char('\n') + searchCommandUsage() + QLatin1Char('\n') +
+                       diffCommandUsage();
 
 struct tlistoptions {
     QString date;
@@ -187,7 +188,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (command == QStringLiteral("list")) return runList(arguments.mid(1), out, err);
     if (command == QStringLiteral("show")) return runShow(arguments.mid(1), out, err);
     if (command == QStringLiteral("toc")) return runToc(arguments.mid(1), out, err);
-    if (command == QStringLiteral("check")) return runCheck(arguments.mid(1), out, err);
+    if (command == QStringLiteral("check")) {
+        history::registerVersionComparisonCheck();
+        return runCheck(arguments.mid(1), out, err);
+    }
     if (command == QStringLiteral("search")) return runSearch(arguments.mid(1), out, err);
     if (command == QStringLiteral("diff")) return runDiff(arguments.mid(1), out, err);
     err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
