@@ -8,6 +8,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -103,6 +104,10 @@ class tcomparison {
     const tprov& oldProvisions() const { return old_.provisions; }
     const tprov& newProvisions() const { return new_.provisions; }
 
+    // The texts read for each side, one provision after another, each ended by CR LF.
+    QStringView oldText() const { return bufferView(old_); }
+    QStringView newText() const { return bufferView(new_); }
+
     // The text of a side of a row (old when oldSide), at most 60 characters.
     QString rowText(int row, bool oldSide) const;
     // The first line of the text of a pair's provision on a side; empty when absent.
@@ -134,6 +139,9 @@ class tcomparison {
         std::vector<char16_t> buffer;
         tprov provisions;
     };
+    static QStringView bufferView(const tside& side) {
+        return QStringView(side.buffer.data(), qsizetype(side.buffer.size()));
+    }
     void readSide(db::Transaction& data, tside& side, qint32 first, qint32 last, qint32 level,
                   bool showProgress);
     void pairProvisions();

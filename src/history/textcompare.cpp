@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <span>
 
 namespace kodex::history {
 
@@ -77,8 +78,9 @@ struct tword {
     quint64 hash = 0;  // of the folded characters
 };
 
+// The words of one unit: a slice of the words of its whole text.
 struct twords {
-    std::vector<tword> w;
+    std::span<const tword> w;
     int chars = 0;  // sum of the word lengths
     bool truncated = false;
 };
@@ -100,6 +102,9 @@ struct tthresholds {
     int l = 0;
     int c = 0;
 };
+
+// Characters of changed text (both texts) up to which a region is refined.
+constexpr long long kRefineLimit = 1000;
 
 // Work a comparison may spend in its searches before it stops looking (inner-loop steps).
 constexpr qint64 kWorkBudget = 400'000'000;
@@ -166,19 +171,34 @@ struct ttextcompare::tstate {
         longest_[side] = longest;
     }
 
-    void buildWords(int side, int unit, twords& out) {
-        out.w.clear();
-        out.chars = 0;
-        out.truncated = false;
-        const tunit u = p.u[side][size_t(unit)];
+    // The words of each whole text, in order, with the running sums of their lengths. Every
+    // unit starts and ends at a word boundary (lines end before CR, cuts fall before or after
+    // a word, trimming takes blanks only), so the words of a unit are the text's words inside
+    // it.
+    std::vector<tword> words_[2];
+    std::vector<int> wordChars_[2];
+
+    void indexWords(int side) {
+        std::vector<tword>& out = words_[side];
+        std::vector<int>& sums = wordChars_[side];
+        out.clear();
+        sums.assign(1, 0);
         const char16_t* s = t[side];
-        int i = u.start;
-        const int end = u.start + u.len;
-        spend(u.len / 8 + 1);
+        const int end = n[side];
+        int i = 0;
+        auto push = [&](int start, int len) {
+            quint64 h = 1469598103934665603ull;
+            for (int k = 0; k < len; ++k) {
+                h ^= foldCompareCase(s[start + k]);
+                h *= 1099511628211ull;
+            }
+            out.push_back({start, len, h});
+            sums.push_back(sums.back() + len);
+        };
         while (i < end) {
             const char16_t c = s[i];
             if (hasClass(c, kPunctuation)) {
-                if (!push(out, side, i, 1)) return;
+                push(i, 1);
                 ++i;
                 continue;
             }
@@ -188,23 +208,25 @@ struct ttextcompare::tstate {
             }
             const int start = i;
             while (i < end && !hasClass(s[i], kSeparator | kPunctuation)) ++i;
-            if (!push(out, side, start, i - start)) return;
+            push(start, i - start);
         }
     }
 
-    bool push(twords& out, int side, int start, int len) {
-        if (int(out.w.size()) >= kMaxWords) {
-            out.truncated = true;
-            return false;
-        }
-        quint64 h = 1469598103934665603ull;
-        for (int k = 0; k < len; ++k) {
-            h ^= foldCompareCase(t[side][start + k]);
-            h *= 1099511628211ull;
-        }
-        out.w.push_back({start, len, h});
-        out.chars += len;
-        return true;
+    void buildWords(int side, int unit, twords& out) {
+        const tunit u = p.u[side][size_t(unit)];
+        const std::vector<tword>& all = words_[side];
+        const auto first = std::lower_bound(all.begin(), all.end(), u.start,
+                                            [](const tword& w, int pos) { return w.start < pos; });
+        auto last = std::lower_bound(first, all.end(), u.start + u.len,
+                                     [](const tword& w, int pos) { return w.start < pos; });
+        while (last != first && (last - 1)->start + (last - 1)->len > u.start + u.len) --last;
+        qsizetype count = last - first;
+        out.truncated = count > kMaxWords;
+        if (out.truncated) count = kMaxWords;
+        const size_t from = size_t(first - all.begin());
+        out.w = std::span<const tword>(all.data() + from, size_t(count));
+        out.chars = wordChars_[side][from + size_t(count)] - wordChars_[side][from];
+        spend(1);
     }
 
     bool wordEqual(const tword& x, const tword& y) const {
@@ -232,13 +254,13 @@ struct ttextcompare::tstate {
     // The heaviest run of words of pairwise equal length within [a0, a1) x [b0, b1). A start
     // whose predecessors also have equal lengths lies inside a heavier run found before it,
     // so it is passed over; that leaves the answer as it is and the search quadratic.
-    trun lengthRun(int a0, int a1, int b0, int b1) {
+    trun lengthRun(const twords& wordsA, const twords& wordsB, int a0, int a1, int b0, int b1) {
         trun best;
         if (a0 >= a1 || b0 >= b1) return best;
-        const std::vector<tword>& A = wa.w;
-        const std::vector<tword>& B = wb.w;
-        const int ca = charsIn(wa, a0, a1);
-        const int cb = charsIn(wb, b0, b1);
+        const std::span<const tword> A = wordsA.w;
+        const std::span<const tword> B = wordsB.w;
+        const int ca = charsIn(wordsA, a0, a1);
+        const int cb = charsIn(wordsB, b0, b1);
         const bool early = ca > 20 && cb > 20;
         const int half = (std::min(ca, cb) + 1) / 2;
         for (int x = a0; x < a1; ++x) {
@@ -266,10 +288,12 @@ struct ttextcompare::tstate {
         int a0, a1, b0, b1;
     };
 
-    tscore wordScore(int ua, int ub) {
+    tscore wordScore(int ua, int ub) { return wordScore(wa, wb, ua, ub); }
+
+    tscore wordScore(const twords& wordsA, const twords& wordsB, int ua, int ub) {
         tscore result;
-        const int na = int(wa.w.size());
-        const int nb = int(wb.w.size());
+        const int na = int(wordsA.w.size());
+        const int nb = int(wordsB.w.size());
         if (na == 0 || nb == 0) {
             result.score = (na == 0 && nb == 0) ? 10 : 1;
             return result;
@@ -281,7 +305,7 @@ struct ttextcompare::tstate {
         int budget = std::min(na, nb);
         while (head < tail && !exhausted) {
             const trange r = pending[head++];
-            const trun run = lengthRun(r.a0, r.a1, r.b0, r.b1);
+            const trun run = lengthRun(wordsA, wordsB, r.a0, r.a1, r.b0, r.b1);
             if (run.n == 0 || run.n <= budget / 4) break;
             kept.push_back(run);
             budget -= run.n;
@@ -305,7 +329,8 @@ struct ttextcompare::tstate {
         } else {
             double r = 0;
             for (const trun& k : kept) r += k.weight;
-            result.score = (100 * r / std::max(wa.chars, 1) + 100 * r / std::max(wb.chars, 1)) / 2;
+            result.score =
+                (100 * r / std::max(wordsA.chars, 1) + 100 * r / std::max(wordsB.chars, 1)) / 2;
             result.score = std::max(result.score, 1.0);
         }
         return result;
@@ -413,17 +438,86 @@ struct ttextcompare::tstate {
         return best > 0;
     }
 
+    // The sorted hashes of the runs of q consecutive word lengths of a word list, q 2 to 4: a
+    // pair can keep a common run of k words only when both lists share a run of min(k, 4)
+    // lengths, which rules out most unrelated pairs before their word score is computed.
+    struct tgrams {
+        std::vector<quint64> q[5];
+    };
+    static void lengthGrams(const twords& words, tgrams& out) {
+        const int n = int(words.w.size());
+        for (int q = 2; q <= 4; ++q) {
+            std::vector<quint64>& v = out.q[q];
+            v.clear();
+            for (int i = 0; i + q <= n; ++i) {
+                quint64 h = 0;
+                for (int k = 0; k < q; ++k)
+                    h = h * 1000003ull + quint64(words.w[size_t(i + k)].len);
+                v.push_back(h);
+            }
+            std::sort(v.begin(), v.end());
+        }
+    }
+    static bool shareGram(const std::vector<quint64>& x, const std::vector<quint64>& y) {
+        size_t i = 0, j = 0;
+        while (i < x.size() && j < y.size()) {
+            if (x[i] == y[j]) return true;
+            if (x[i] < y[j])
+                ++i;
+            else
+                ++j;
+        }
+        return false;
+    }
+    // Word lists and length runs of the units of the gap being searched, made when first
+    // needed; the units do not change while anchors are searched.
+    struct tcached {
+        twords words;
+        tgrams grams;
+        bool ready = false;
+    };
+    std::vector<tcached> cache_[2];
+    int cacheBase_[2] = {0, 0};
+
+    void resetCache(int a0, int a1, int b0, int b1) {
+        cacheBase_[0] = a0;
+        cacheBase_[1] = b0;
+        for (int side = 0; side < 2; ++side) {
+            const size_t n = size_t(side == 0 ? a1 - a0 : b1 - b0);
+            if (cache_[side].size() < n) cache_[side].resize(n);
+            for (size_t k = 0; k < n; ++k) cache_[side][k].ready = false;
+        }
+    }
+    const tcached& cached(int side, int unit) {
+        tcached& c = cache_[side][size_t(unit - cacheBase_[side])];
+        if (!c.ready) {
+            buildWords(side, unit, c.words);
+            lengthGrams(c.words, c.grams);
+            c.ready = true;
+        }
+        return c;
+    }
+
     // The first pair from (ra, rb) on, A outer and B inner within [a0, a1) x [b0, b1), whose
     // units both reach l, whose word score reaches w and whose deciding run weighs at least l.
     bool scoredStart(int ra, int rb, int a1, int b0, int b1, const tthresholds& th, int& sa,
                      int& sb) {
         for (int a = ra; a < a1 && !exhausted; ++a) {
             if (p.u[0][size_t(a)].len < th.l) continue;
-            buildWords(0, a, wa);
+            const tcached& ca = cached(0, a);
+            const int na = int(ca.words.w.size());
             for (int b = (a == ra ? rb : b0); b < b1 && !exhausted; ++b) {
                 if (p.u[1][size_t(b)].len < th.l) continue;
-                buildWords(1, b, wb);
-                const tscore sc = wordScore(a, b);
+                const tcached& cb = cached(1, b);
+                const int nb = int(cb.words.w.size());
+                // Without a kept run the score is 0 (1 or 10 without words).
+                const int needed = std::min(na, nb) / 4 + 1;
+                const int q = std::min(needed, 4);
+                if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 &&
+                    !shareGram(ca.grams.q[q], cb.grams.q[q]))
+                    continue;
+                spend(1);
+                const tscore sc = wordScore(ca.words, cb.words, a, b);
                 if (sc.score >= th.w && sc.run.weight >= th.l) {
                     sa = a;
                     sb = b;
@@ -438,6 +532,7 @@ struct ttextcompare::tstate {
     std::vector<tanchor> findAnchors(int a0, int a1, int b0, int b1, const tthresholds& th,
                                      int room) {
         std::vector<tanchor> found;
+        resetCache(a0, a1, b0, b1);
         int ca = a0, cb = b0;
         int ra = a0, rb = b0;  // where the scan of the scored search resumes
         while (ca < a1 && cb < b1 && !exhausted && int(found.size()) < room) {
@@ -502,15 +597,16 @@ struct ttextcompare::tstate {
 
     // Splits entry e at the boundaries of the pair's common words; returns the number of
     // entries that now stand where e stood.
-    int split(int e, int c) {
+    // With byEqualRun the pair's first run of equal words covering at least c characters
+    // takes the place of the common word run (the refinement of changed regions).
+    int split(int e, int c, bool byEqualRun = false) {
         const int first = e;
         for (int guard = 0; guard < 64 && !exhausted; ++guard) {
             const int ua = p.m[size_t(e)].a, ub = p.m[size_t(e)].b;
             wordsOf(ua, ub);
             const int na = int(wa.w.size()), nb = int(wb.w.size());
             if (na == 0 || nb == 0) break;
-            const tscore sc = wordScore(ua, ub);
-            const trun r = sc.run;
+            const trun r = byEqualRun ? firstEqualRun(std::max(c, 1)) : wordScore(ua, ub).run;
             if (r.n == 0) break;
             if (r.x == 0 && r.y == 0 && r.n == na && r.n == nb) {
                 int i = 0;
@@ -837,13 +933,13 @@ struct ttextcompare::tstate {
         tidy();
     }
 
-    void splitOpen(int c) {
+    void splitOpen(int c, bool byEqualRun = false) {
         for (int j = 0; j < int(p.m.size()) && !exhausted; ++j) {
             const tanchor e = p.m[size_t(j)];
             if (e.kind != kOpen) continue;
             const int shorter = std::min(p.u[0][size_t(e.a)].len, p.u[1][size_t(e.b)].len);
             if (shorter <= c) continue;
-            j += split(j, c) - 1;
+            j += split(j, c, byEqualRun) - 1;
         }
     }
 
@@ -902,6 +998,9 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
         changedB += p.u[1][size_t(e.b)].len;
     }
     if (changedA == 0 || changedB == 0) return;
+    // A long region is left as the passes paired it: cutting it as one pair again costs the
+    // square of its words for every threshold tried.
+    if (changedA + changedB > kRefineLimit) return;
     // The region's units: from the first entry's to the last entry's, in both texts.
     const int ua0 = p.m[size_t(r0)].a, ua1 = p.m[size_t(r1 - 1)].a + 1;
     const int ub0 = p.m[size_t(r0)].b, ub1 = p.m[size_t(r1 - 1)].b + 1;
@@ -932,7 +1031,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
         mergeAll();
         for (int round = 0; round < 8 && !exhausted; ++round) {
             const size_t before = p.m.size();
-            splitOpen(c);
+            splitOpen(c, true);
             pairLeft();
             if (p.m.size() == before) break;
         }
@@ -978,6 +1077,8 @@ void ttextcompare::tstate::run(tsrovmapa& map, int startA, int startB) {
     splitLines(0);
     splitLines(1);
     if (p.u[0].empty() && p.u[1].empty()) return;
+    indexWords(0);
+    indexWords(1);
     int half[2], quarter[2], threeQuarters[2];
     for (int side = 0; side < 2; ++side) {
         const int m = longest_[side];
