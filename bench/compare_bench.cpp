@@ -9,8 +9,11 @@
 //   bench_compare [--acts=3000] [--seed=1] [--data=FOLDER] [--runs=5]
 //
 // The collection is generated once into FOLDER (default bench-data/compare-synth-<acts> under
-// the current folder) and reused. Times are medians of the runs; difflib is timed inside the
-// interpreter (its start-up not counted), git as a whole process.
+// the current folder) and reused. Times are medians of the processor time of the runs, so that
+// a busy machine does not blur them: Kodex's in this process (the embedded engine's too),
+// difflib's inside the interpreter (its start-up not counted), git's as a whole process.
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,7 +43,7 @@ b = open(sys.argv[2], encoding='utf-8').read().split('\n')
 runs = int(sys.argv[3])
 times = []
 for _ in range(runs):
-    t = time.perf_counter()
+    t = time.process_time()
     changed = 0
     sm = difflib.SequenceMatcher(None, a, b, autojunk=False)
     for tag, i1, i2, j1, j2 in sm.get_opcodes():
@@ -51,7 +54,7 @@ for _ in range(runs):
             for x, y in zip(a[i1:i2], b[j1:j2]):
                 w = difflib.SequenceMatcher(None, x.split(), y.split(), autojunk=False)
                 changed += sum(1 for op in w.get_opcodes() if op[0] != 'equal')
-    times.append((time.perf_counter() - t) * 1000)
+    times.append((time.process_time() - t) * 1000)
 times.sort()
 print('%.3f %d' % (times[len(times) // 2], changed))
 )";
@@ -68,6 +71,15 @@ bool writeText(const QString& path, QStringView text) {
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     file.write(plain.toUtf8());
     return true;
+}
+
+// Processor time of the children waited for so far: git's own time, without the waiting of a
+// busy machine.
+double childrenCpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 
 tpeers runPeers(QStringView a, QStringView b, int runs) {
@@ -87,14 +99,12 @@ tpeers runPeers(QStringView a, QStringView b, int runs) {
     std::vector<double> git;
     for (int r = 0; r < runs; ++r) {
         QProcess p;
-        QElapsedTimer t;
-        t.start();
-        p.start(QStringLiteral("git"),
-                {QStringLiteral("diff"), QStringLiteral("--no-index"),
-                 QStringLiteral("--word-diff=porcelain"), fa, fb});
+        const double before = childrenCpuMilliseconds();
+        p.start(QStringLiteral("git"), {QStringLiteral("diff"), QStringLiteral("--no-index"),
+                                        QStringLiteral("--word-diff=porcelain"), fa, fb});
         if (!p.waitForFinished(600000)) break;
-        git.push_back(double(t.nsecsElapsed()) / 1e6);
         p.readAllStandardOutput();
+        git.push_back(childrenCpuMilliseconds() - before);
     }
     if (!git.empty()) peers.gitMs = bench::median(git);
     return peers;
@@ -114,8 +124,9 @@ struct tactpair {
 
 tactpair largestActPair(db::Transaction& tr) {
     db::Statement st(tr);
-    st.execute(QStringLiteral("select KODEX, ID, HZACATEK, HKONEC from NOVELY where HZACATEK>0 "
-                              "order by KODEX, ID"));
+    st.execute(
+        QStringLiteral("select KODEX, ID, HZACATEK, HKONEC from NOVELY where HZACATEK>0 "
+                       "order by KODEX, ID"));
     tactpair best;
     qint32 act = -1, first = 0;
     while (st.next()) {
@@ -135,12 +146,41 @@ tactpair largestActPair(db::Transaction& tr) {
 // (b) 2,000 lines of 6 to 22 words from a small vocabulary, and the same with about every
 // tenth word replaced.
 void provisionTexts(QString& a, QString& b, quint32 seed) {
-    static const char* const kWords[] = {
-        "zákon",    "předpis",  "ustanovení", "odstavec", "písmeno",  "osoba",   "povinnost",
-        "právo",    "orgán",    "řízení",     "lhůta",    "den",      "rozhodnutí", "podle",
-        "který",    "nebo",     "a",          "se",       "v",        "na",      "do",
-        "ministerstvo", "správní", "úřad",    "žádost",   "evidence", "obec",    "kraj",
-        "stavba",   "zařízení", "provozovatel", "vlastník", "smlouva", "náklad", "částka"};
+    static const char* const kWords[] = {"zákon",
+                                         "předpis",
+                                         "ustanovení",
+                                         "odstavec",
+                                         "písmeno",
+                                         "osoba",
+                                         "povinnost",
+                                         "právo",
+                                         "orgán",
+                                         "řízení",
+                                         "lhůta",
+                                         "den",
+                                         "rozhodnutí",
+                                         "podle",
+                                         "který",
+                                         "nebo",
+                                         "a",
+                                         "se",
+                                         "v",
+                                         "na",
+                                         "do",
+                                         "ministerstvo",
+                                         "správní",
+                                         "úřad",
+                                         "žádost",
+                                         "evidence",
+                                         "obec",
+                                         "kraj",
+                                         "stavba",
+                                         "zařízení",
+                                         "provozovatel",
+                                         "vlastník",
+                                         "smlouva",
+                                         "náklad",
+                                         "částka"};
     const int vocabulary = int(sizeof(kWords) / sizeof(kWords[0]));
     std::mt19937 random(seed);
     for (int line = 0; line < 2000; ++line) {
@@ -149,9 +189,9 @@ void provisionTexts(QString& a, QString& b, quint32 seed) {
         for (int w = 0; w < words; ++w) {
             const QString word = QString::fromUtf8(kWords[random() % vocabulary]);
             la += word;
-            lb += random() % 10 == 0 ? QString::fromUtf8(kWords[random() % vocabulary]) +
-                                           QStringLiteral("x")
-                                     : word;
+            lb += random() % 10 == 0
+                      ? QString::fromUtf8(kWords[random() % vocabulary]) + QStringLiteral("x")
+                      : word;
             const QString sep = w + 1 == words ? QStringLiteral(".") : QStringLiteral(" ");
             la += sep;
             lb += sep;
@@ -177,12 +217,11 @@ int main(int argc, char** argv) {
     history::tsrovmapa map;
     int entries = 0;
     for (int r = 0; r < o.runs; ++r) {
-        QElapsedTimer t;
-        t.start();
+        const double t = bench::cpuMilliseconds();
         entries = history::compareTexts(reinterpret_cast<const char16_t*>(a.utf16()), 0,
                                         int(a.size()), reinterpret_cast<const char16_t*>(b.utf16()),
                                         0, int(b.size()), map);
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        times.push_back(bench::cpuMilliseconds() - t);
     }
     int changed = 0;
     for (const history::tsrovmapentry& e : map) changed += e.kind != history::kPairEqual;
@@ -210,8 +249,7 @@ int main(int argc, char** argv) {
     QString oldText, newText;
     for (int r = 0; r < o.runs; ++r) {
         const long base = bench::resetPeak();
-        QElapsedTimer t;
-        t.start();
+        const double t = bench::cpuMilliseconds();
         auto comparison = std::make_unique<history::tcomparison>();
         history::tcompareparams p;
         p.oldIdn = pair.first;
@@ -227,7 +265,7 @@ int main(int argc, char** argv) {
                                       &list::registers());
         window.show();
         window.grab();
-        open.push_back(double(t.nsecsElapsed()) / 1e6);
+        open.push_back(bench::cpuMilliseconds() - t);
         peak = std::max(peak, bench::peakKilobytes() - base);
     }
     printRow("(a) largest act, first to last version", bench::median(open),
