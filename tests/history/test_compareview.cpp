@@ -12,6 +12,7 @@
 #include "core/protocol.h"
 #include "history/comparecheck.h"
 #include "history/compareview.h"
+#include "viewer/selfcheck.h"
 
 namespace kodex::history::testing {
 namespace {
@@ -185,6 +186,21 @@ TEST_F(CompareViewTest, DataCheckWritesWhatCannotBeCompared) {
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Chyba   : Špatná délka srovnávací mapy (0)\n")));
     EXPECT_EQ(text.count(QStringLiteral("Kvirodif")), 1);
+}
+
+// The self-check of this build takes the registered comparison in once, after the pictures and
+// before every version is opened, however often it is registered.
+TEST(CompareSelfCheck, RegisteredStepRunsBeforeTheVersionsAreOpened) {
+    registerVersionComparisonCheck();
+    registerVersionComparisonCheck();
+    const list::tselfchecksteps steps = viewer::selfCheckSteps();
+    QStringList names;
+    for (const list::tselfcheckstep& step : steps.steps()) names << step.name;
+    const qsizetype at = names.indexOf(QStringLiteral("Porovnání po sobě jdoucích znění"));
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(names.count(names[at]), 1);
+    EXPECT_EQ(names[at - 1], QStringLiteral("Obrázky použité vícekrát"));
+    EXPECT_EQ(names[at + 1], QStringLiteral("Otevření všech znění"));
 }
 
 TEST_F(CompareViewTest, CliDiffWritesRowsWithMarkedChanges) {
