@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <unordered_map>
 
 namespace kodex::history {
 
@@ -498,27 +499,86 @@ struct ttextcompare::tstate {
         return c;
     }
 
+    // The B units of the gap that reach l, split by their number of words: those of 12 words
+    // or more by the runs of four word lengths they hold (a pair of two such units keeps a
+    // run only when they share one), the others in a list of their own. Made once per gap.
+    std::unordered_map<quint64, std::vector<int>> postings_;
+    std::vector<int> shortUnits_, candidates_;
+    bool postingsReady_ = false;
+    static constexpr int kPostedWords = 12;
+
+    void buildPostings(int b0, int b1, int l) {
+        postings_.clear();
+        shortUnits_.clear();
+        for (int b = b0; b < b1; ++b) {
+            if (p.u[1][size_t(b)].len < l) continue;
+            const tcached& cb = cached(1, b);
+            if (int(cb.words.w.size()) < kPostedWords) {
+                shortUnits_.push_back(b);
+                continue;
+            }
+            const std::vector<quint64>& grams = cb.grams.q[4];
+            for (size_t k = 0; k < grams.size(); ++k)
+                if (k == 0 || grams[k] != grams[k - 1]) postings_[grams[k]].push_back(b);
+        }
+        postingsReady_ = true;
+    }
+
+    // Whether the pair may reach w and l, and if so its word score.
+    bool tryPair(int a, int b, const tcached& ca, const tthresholds& th) {
+        const tcached& cb = cached(1, b);
+        const int na = int(ca.words.w.size());
+        const int nb = int(cb.words.w.size());
+        // Without a kept run the score is 0 (1 or 10 without words).
+        const int needed = std::min(na, nb) / 4 + 1;
+        const int q = std::min(needed, 4);
+        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 &&
+            !shareGram(ca.grams.q[q], cb.grams.q[q]))
+            return false;
+        spend(1);
+        const tscore sc = wordScore(ca.words, cb.words, a, b);
+        return sc.score >= th.w && sc.run.weight >= th.l;
+    }
+
     // The first pair from (ra, rb) on, A outer and B inner within [a0, a1) x [b0, b1), whose
     // units both reach l, whose word score reaches w and whose deciding run weighs at least l.
+    // A long A unit is tried only against the short B units and the long ones that share a
+    // run of four word lengths with it, in B order: no other pair can reach w.
     bool scoredStart(int ra, int rb, int a1, int b0, int b1, const tthresholds& th, int& sa,
                      int& sb) {
+        if (!postingsReady_) buildPostings(b0, b1, th.l);
         for (int a = ra; a < a1 && !exhausted; ++a) {
             if (p.u[0][size_t(a)].len < th.l) continue;
             const tcached& ca = cached(0, a);
-            const int na = int(ca.words.w.size());
-            for (int b = (a == ra ? rb : b0); b < b1 && !exhausted; ++b) {
+            const int from = a == ra ? rb : b0;
+            if (th.w > 10 && int(ca.words.w.size()) >= kPostedWords) {
+                candidates_.clear();
+                const std::vector<quint64>& grams = ca.grams.q[4];
+                for (size_t k = 0; k < grams.size(); ++k) {
+                    if (k > 0 && grams[k] == grams[k - 1]) continue;
+                    const auto it = postings_.find(grams[k]);
+                    if (it == postings_.end()) continue;
+                    for (const int b : it->second)
+                        if (b >= from) candidates_.push_back(b);
+                }
+                for (const int b : shortUnits_)
+                    if (b >= from) candidates_.push_back(b);
+                std::sort(candidates_.begin(), candidates_.end());
+                candidates_.erase(std::unique(candidates_.begin(), candidates_.end()),
+                                  candidates_.end());
+                for (const int b : candidates_) {
+                    if (exhausted) break;
+                    if (tryPair(a, b, ca, th)) {
+                        sa = a;
+                        sb = b;
+                        return true;
+                    }
+                }
+                continue;
+            }
+            for (int b = from; b < b1 && !exhausted; ++b) {
                 if (p.u[1][size_t(b)].len < th.l) continue;
-                const tcached& cb = cached(1, b);
-                const int nb = int(cb.words.w.size());
-                // Without a kept run the score is 0 (1 or 10 without words).
-                const int needed = std::min(na, nb) / 4 + 1;
-                const int q = std::min(needed, 4);
-                if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 &&
-                    !shareGram(ca.grams.q[q], cb.grams.q[q]))
-                    continue;
-                spend(1);
-                const tscore sc = wordScore(ca.words, cb.words, a, b);
-                if (sc.score >= th.w && sc.run.weight >= th.l) {
+                if (tryPair(a, b, ca, th)) {
                     sa = a;
                     sb = b;
                     return true;
@@ -533,6 +593,7 @@ struct ttextcompare::tstate {
                                      int room) {
         std::vector<tanchor> found;
         resetCache(a0, a1, b0, b1);
+        postingsReady_ = false;
         int ca = a0, cb = b0;
         int ra = a0, rb = b0;  // where the scan of the scored search resumes
         while (ca < a1 && cb < b1 && !exhausted && int(found.size()) < room) {
