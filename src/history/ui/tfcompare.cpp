@@ -262,15 +262,18 @@ Tfcompare::Tfcompare(QWidget* parent, std::unique_ptr<tcomparison> comparison,
     sbcontent_ = button("sbcontent", QStringLiteral("Zobrazit obsah/text předpisu (F4)"));
     sbmore_ = button("sbmore", QStringLiteral("Zobrazit obsah více podrobně (F2)"));
     sbless_ = button("sbless", QStringLiteral("Zobrazit obsah méně podrobně (Shift+F2)"));
-    toolbar->addSeparator();
-    auto* lpocet = new QLabel(QStringLiteral("Počet rozdílů:"), toolbar);
+    // The count stands beside the toolbar, so that the long captions never push it away.
+    auto* lpocet = new QLabel(QStringLiteral("Počet rozdílů:"), this);
     lpocet->setObjectName(QStringLiteral("lpocet"));
-    toolbar->addWidget(lpocet);
-    lrozdily_ = new QLabel(QString::number(comparison_->differences()), toolbar);
+    lrozdily_ = new QLabel(QString::number(comparison_->differences()), this);
     lrozdily_->setObjectName(QStringLiteral("lrozdily"));
     lrozdily_->setStyleSheet(QStringLiteral("color: blue"));
-    lrozdily_->setContentsMargins(6, 0, 0, 0);
-    toolbar->addWidget(lrozdily_);
+    auto* top = new QHBoxLayout;
+    top->addWidget(toolbar, 1);
+    top->addSpacing(8);
+    top->addWidget(lpocet);
+    top->addWidget(lrozdily_);
+    top->addSpacing(8);
 
     lleft_ = new QLabel(comparison_->leftLabel(), this);
     lleft_->setObjectName(QStringLiteral("lleft"));
@@ -293,7 +296,7 @@ Tfcompare::Tfcompare(QWidget* parent, std::unique_ptr<tcomparison> comparison,
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(toolbar);
+    layout->addLayout(top);
     layout->addLayout(labels);
     layout->addWidget(pages_, 1);
 
