@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/historywiring.h"
+#include "app/comparewiring.h"
 #include "app/searchwiring.h"
 #include "app/testmode.h"
 #include "app/viewerwiring.h"
@@ -200,6 +201,7 @@ int runKodex(int argc, char** argv) {
     connectViewerDialogs(*window, *viewers);
     connectSearch(*window, *viewers);
     connectHistory(*window, *viewers);
+    connectCompare(*window, *data, protocol.get());
     ui::Tfprogress progress(window.get());
     setCurrentProgress(&progress);
     std::unique_ptr<ttestmoderun> check;

@@ -8,12 +8,14 @@
 #include <QStringConverter>
 
 #include "cli/historycommand.h"
+#include "cli/diffcommand.h"
 #include "cli/searchcommand.h"
 #include "cli/streaminteraction.h"
 #include "cli/viewercommands.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
 #include "core/startup.h"
+#include "history/comparecheck.h"
 #include "list/tdata.h"
 
 namespace kodex::cli {
@@ -30,6 +32,7 @@ const char* const kListUsage =
     "  check     provede samokontrolu dat jako testovací režim (protokol)\n"
     "  search    vyhledá slova v textech předpisů\n"
     "  changes, news, history  změny předpisů, co je nového, historie ustanovení\n"
+    "  diff      porovná dvě znění předpisu\n"
     "  help      vypíše tuto nápovědu (také --help)\n"
     "\n"
     "Volby příkazu list:\n"
@@ -43,6 +46,7 @@ const char* const kListUsage =
 const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage() +
                        QLatin1Char('\n') + searchCommandUsage() + QLatin1Char('\n') +
                        historyCommandsUsage();
+                       diffCommandUsage();
 
 struct tlistoptions {
     QString date;
@@ -187,11 +191,15 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (command == QStringLiteral("list")) return runList(arguments.mid(1), out, err);
     if (command == QStringLiteral("show")) return runShow(arguments.mid(1), out, err);
     if (command == QStringLiteral("toc")) return runToc(arguments.mid(1), out, err);
-    if (command == QStringLiteral("check")) return runCheck(arguments.mid(1), out, err);
+    if (command == QStringLiteral("check")) {
+        history::registerVersionComparisonCheck();
+        return runCheck(arguments.mid(1), out, err);
+    }
     if (command == QStringLiteral("search")) return runSearch(arguments.mid(1), out, err);
     if (command == QStringLiteral("changes")) return runChanges(arguments.mid(1), out, err);
     if (command == QStringLiteral("news")) return runNews(arguments.mid(1), out, err);
     if (command == QStringLiteral("history")) return runHistory(arguments.mid(1), out, err);
+    if (command == QStringLiteral("diff")) return runDiff(arguments.mid(1), out, err);
     err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
     return 2;
 }

@@ -107,4 +107,35 @@ void writeUsageReports(tprotocol& protocol, tusagecounters& counters, const treg
     protocol.separator();
 }
 
+namespace {
+
+struct tregisteredsteps {
+    tselfcheckslot slot;
+    QString key;
+    std::function<void(tselfchecksteps&)> add;
+};
+
+std::vector<tregisteredsteps>& registeredSteps() {
+    static std::vector<tregisteredsteps> steps;
+    return steps;
+}
+
+}  // namespace
+
+void registerSelfCheckSteps(tselfcheckslot slot, const QString& key,
+                            std::function<void(tselfchecksteps&)> add) {
+    for (tregisteredsteps& r : registeredSteps()) {
+        if (r.slot == slot && r.key == key) {
+            r.add = std::move(add);
+            return;
+        }
+    }
+    registeredSteps().push_back({slot, key, std::move(add)});
+}
+
+void addRegisteredSteps(tselfcheckslot slot, tselfchecksteps& steps) {
+    for (const tregisteredsteps& r : registeredSteps())
+        if (r.slot == slot && r.add) r.add(steps);
+}
+
 }  // namespace kodex::list

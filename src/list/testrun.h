@@ -125,6 +125,22 @@ struct tselfcheckresult {
     int signal = 0;
 };
 
+// Where a registered step goes in the self-check of this build.
+enum class tselfcheckslot {
+    // After the checks of the provisions and their pictures, before every version is opened.
+    beforeVersionOpening,
+};
+
+// Subsystems that build on the viewer, which puts the self-check of this build together, cannot
+// be called by it; they register their steps here instead, once per process, and the assembly
+// takes them in at their slot (addRegisteredSteps). Registering the same key again replaces the
+// earlier registration, so that a program may call its registrations more than once.
+void registerSelfCheckSteps(tselfcheckslot slot, const QString& key,
+                            std::function<void(tselfchecksteps&)> add);
+
+// Appends the steps registered for slot, in the order of their first registration.
+void addRegisteredSteps(tselfcheckslot slot, tselfchecksteps& steps);
+
 // Runs the steps in order. The current progress (core/progress.h) is silent meanwhile, so
 // that the work the steps call into shows no progress of its own; hooks.progress shows the
 // steps'. A step that raises is written with protocol.exception() and the run goes on. A stop

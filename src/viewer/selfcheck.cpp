@@ -144,6 +144,7 @@ void registerVersionOpening(list::tselfchecksteps& steps) {
 list::tselfchecksteps selfCheckSteps() {
     list::tselfchecksteps steps;
     registerProvisionChecks(steps);
+    list::addRegisteredSteps(list::tselfcheckslot::beforeVersionOpening, steps);
     registerVersionOpening(steps);
     list::registerUsageReports(steps);
     return steps;

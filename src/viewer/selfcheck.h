@@ -25,7 +25,8 @@ void registerVersionOpening(list::tselfchecksteps& steps);
 
 // The self-check that test mode and `kodex-cli check` run: the provisions and the shared
 // pictures, every version opened, and the usage reports. A subsystem that brings checks of its
-// own registers them here, at their place in this order.
+// own registers them here, at their place in this order; one that builds on the viewer
+// registers them with list::registerSelfCheckSteps and they are taken in at their slot.
 list::tselfchecksteps selfCheckSteps();
 
 }  // namespace kodex::viewer

@@ -1,0 +1,1255 @@
+// The word-level comparison of two provision texts.
+#include "history/textcompare.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <unordered_map>
+
+namespace kodex::history {
+
+namespace {
+
+enum : unsigned char { kBlank = 1, kControl = 2, kSeparator = 4, kPunctuation = 8 };
+
+constexpr std::array<unsigned char, 256> makeClasses() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c <= 0x20; ++c) t[c] |= kBlank;
+    t[0x8D] |= kBlank;
+    t[0xFE] |= kBlank;
+    for (int c = 0; c <= 0x1F; ++c) t[c] |= kControl;
+    t[0x8D] |= kControl;
+    t[0xFE] |= kControl;
+    for (int c = 0; c <= 0x21; ++c) t[c] |= kSeparator;
+    for (int c = 0x28; c <= 0x2F; ++c) t[c] |= kSeparator;
+    for (int c : {0x25, 0x3A, 0x3B, 0x3D, 0x3F, 0x5B, 0x5D, 0x7B, 0x7D, 0x8D, 0xAD, 0xFE, 0xFF})
+        t[c] |= kSeparator;
+    for (int c = 0x27; c <= 0x2F; ++c) t[c] |= kPunctuation;
+    for (int c : {0x21, 0x22, 0x25, 0x3A, 0x3B, 0x3D, 0x3F, 0x5B, 0x5D, 0x7B, 0x7D, 0xAD})
+        t[c] |= kPunctuation;
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> kClasses = makeClasses();
+
+// The folding of the codes 0x80 to 0xAF, in order from 0x80.
+constexpr unsigned char kFoldHigh[48] = {
+    0x80, 0x9A, 0x90, 0x85, 0x8E, 0x85, 0x86, 0x80, 0x89, 0x89, 0x8A, 0x8B, 0x9C, 0x8D, 0x8E, 0x8F,
+    0x90, 0x92, 0x92, 0xA7, 0x99, 0x95, 0xA6, 0x97, 0x9D, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x86,
+    0x8F, 0x8B, 0x95, 0x97, 0xA5, 0xA5, 0xA6, 0xA7, 0x9B, 0x9E, 0xAB, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF};
+
+constexpr std::array<char16_t, 256> makeFold() {
+    std::array<char16_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = char16_t(c);
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = char16_t(c - 'a' + 'A');
+    for (int c = 0x80; c <= 0xAF; ++c) t[c] = kFoldHigh[c - 0x80];
+    return t;
+}
+
+constexpr std::array<char16_t, 256> kFold = makeFold();
+
+inline bool hasClass(char16_t c, unsigned char cls) { return c < 256 && (kClasses[c] & cls) != 0; }
+
+// A unit: a stretch of one text, start 0-based within the text.
+struct tunit {
+    int start = 0;
+    int len = 0;
+};
+
+enum : int { kEqual = -1, kRemoved = -2, kInserted = -3, kPrefix = -5, kOpen = 0 };
+
+struct tanchor {
+    int a = 0;  // unit index in A
+    int b = 0;  // unit index in B
+    int kind = kOpen;
+    double score = 0;
+};
+
+// The unit tables and the anchor map; the refinement keeps copies of them.
+struct tpairs {
+    std::vector<tunit> u[2];
+    std::vector<tanchor> m;
+};
+
+struct tword {
+    int start = 0;  // within the text
+    int len = 0;
+    quint64 hash = 0;  // of the folded characters
+};
+
+// The words of one unit: a slice of the words of its whole text.
+struct twords {
+    std::span<const tword> w;
+    int chars = 0;  // sum of the word lengths
+    bool truncated = false;
+};
+
+// A common run: n words from x in A and y in B.
+struct trun {
+    int x = 0, y = 0, n = 0;
+    int weight = 0;
+};
+
+struct tscore {
+    double score = 0;
+    trun run;  // the largest kept run, which decided the score (n 0 when none)
+};
+
+struct tthresholds {
+    int w = 100;
+    double s = 100;
+    int l = 0;
+    int c = 0;
+};
+
+// Characters of changed text (both texts) up to which a region is refined.
+constexpr long long kRefineLimit = 1000;
+
+// Work a comparison may spend in its searches before it stops looking (inner-loop steps).
+constexpr qint64 kWorkBudget = 400'000'000;
+
+}  // namespace
+
+bool isCompareBlank(char16_t c) { return hasClass(c, kBlank); }
+bool isCompareControl(char16_t c) { return hasClass(c, kControl); }
+bool isWordSeparator(char16_t c) { return hasClass(c, kSeparator); }
+bool isComparePunctuation(char16_t c) { return hasClass(c, kPunctuation); }
+char16_t foldCompareCase(char16_t c) { return c < 256 ? kFold[c] : c; }
+
+struct ttextcompare::tstate {
+    const char16_t* t[2] = {nullptr, nullptr};
+    int n[2] = {0, 0};
+    tpairs p;
+    twords wa, wb;  // scratch word lists
+    qint64 work = 0;
+    bool exhausted = false;
+    double average[2] = {0, 0};
+    int longest_[2] = {0, 0};
+    std::vector<char> flags;  // scratch of the rebuilding passes
+    bool tracing = false;
+    std::vector<tcomparestage>* trace = nullptr;
+    int pass = 0;
+
+    bool spend(qint64 steps) {
+        work += steps;
+        if (work > kWorkBudget) exhausted = true;
+        return !exhausted;
+    }
+
+    // ---- lines and words ------------------------------------------------------------------
+
+    void splitLines(int side) {
+        std::vector<tunit>& units = p.u[side];
+        units.clear();
+        const char16_t* s = t[side];
+        const int len = n[side];
+        int i = 0;
+        while (i < len && s[i] == u' ') ++i;
+        while (i < len) {
+            const int start = i;
+            while (i < len && s[i] != u'\r') ++i;
+            bool blank = true;
+            for (int k = start; k < i && blank; ++k) blank = isCompareBlank(s[k]);
+            if (!blank) {
+                if (int(units.size()) == kMaxUnits) {
+                    // Past the table the last unit takes in the rest of the text.
+                    units.back().len = i - units.back().start;
+                } else {
+                    units.push_back({start, i - start});
+                }
+            }
+            while (i < len && isCompareControl(s[i])) ++i;
+        }
+        long long sum = 0;
+        int longest = 0;
+        for (const tunit& u : units) {
+            sum += u.len;
+            longest = std::max(longest, u.len);
+        }
+        average[side] = units.empty() ? 0 : double(sum) / double(units.size());
+        longest_[side] = longest;
+    }
+
+    // The words of each whole text, in order, with the running sums of their lengths. Every
+    // unit starts and ends at a word boundary (lines end before CR, cuts fall before or after
+    // a word, trimming takes blanks only), so the words of a unit are the text's words inside
+    // it.
+    std::vector<tword> words_[2];
+    std::vector<int> wordChars_[2];
+
+    void indexWords(int side) {
+        std::vector<tword>& out = words_[side];
+        std::vector<int>& sums = wordChars_[side];
+        out.clear();
+        sums.assign(1, 0);
+        const char16_t* s = t[side];
+        const int end = n[side];
+        int i = 0;
+        auto push = [&](int start, int len) {
+            quint64 h = 1469598103934665603ull;
+            for (int k = 0; k < len; ++k) {
+                h ^= foldCompareCase(s[start + k]);
+                h *= 1099511628211ull;
+            }
+            out.push_back({start, len, h});
+            sums.push_back(sums.back() + len);
+        };
+        while (i < end) {
+            const char16_t c = s[i];
+            if (hasClass(c, kPunctuation)) {
+                push(i, 1);
+                ++i;
+                continue;
+            }
+            if (hasClass(c, kSeparator)) {
+                ++i;
+                continue;
+            }
+            const int start = i;
+            while (i < end && !hasClass(s[i], kSeparator | kPunctuation)) ++i;
+            push(start, i - start);
+        }
+    }
+
+    void buildWords(int side, int unit, twords& out) {
+        const tunit u = p.u[side][size_t(unit)];
+        const std::vector<tword>& all = words_[side];
+        const auto first = std::lower_bound(all.begin(), all.end(), u.start,
+                                            [](const tword& w, int pos) { return w.start < pos; });
+        auto last = std::lower_bound(first, all.end(), u.start + u.len,
+                                     [](const tword& w, int pos) { return w.start < pos; });
+        while (last != first && (last - 1)->start + (last - 1)->len > u.start + u.len) --last;
+        qsizetype count = last - first;
+        out.truncated = count > kMaxWords;
+        if (out.truncated) count = kMaxWords;
+        const size_t from = size_t(first - all.begin());
+        out.w = std::span<const tword>(all.data() + from, size_t(count));
+        out.chars = wordChars_[side][from + size_t(count)] - wordChars_[side][from];
+        spend(1);
+    }
+
+    bool wordEqual(const tword& x, const tword& y) const {
+        if (x.len != y.len || x.hash != y.hash) return false;
+        const char16_t* a = t[0] + x.start;
+        const char16_t* b = t[1] + y.start;
+        for (int k = 0; k < x.len; ++k)
+            if (foldCompareCase(a[k]) != foldCompareCase(b[k])) return false;
+        return true;
+    }
+
+    // ---- measures -------------------------------------------------------------------------
+
+    static double lengthScore(int la, int lb) {
+        if (la == lb) return 100;
+        return 100 - double(std::abs(la - lb)) / double(std::max(la, lb)) * 100;
+    }
+
+    static int charsIn(const twords& w, int from, int to) {
+        int sum = 0;
+        for (int i = from; i < to; ++i) sum += w.w[size_t(i)].len;
+        return sum;
+    }
+
+    // The heaviest run of words of pairwise equal length within [a0, a1) x [b0, b1). A start
+    // whose predecessors also have equal lengths lies inside a heavier run found before it,
+    // so it is passed over; that leaves the answer as it is and the search quadratic.
+    trun lengthRun(const twords& wordsA, const twords& wordsB, int a0, int a1, int b0, int b1) {
+        trun best;
+        if (a0 >= a1 || b0 >= b1) return best;
+        const std::span<const tword> A = wordsA.w;
+        const std::span<const tword> B = wordsB.w;
+        const int ca = charsIn(wordsA, a0, a1);
+        const int cb = charsIn(wordsB, b0, b1);
+        const bool early = ca > 20 && cb > 20;
+        const int half = (std::min(ca, cb) + 1) / 2;
+        for (int x = a0; x < a1; ++x) {
+            if (!spend(b1 - b0)) return best;
+            for (int y = b0; y < b1; ++y) {
+                if (A[size_t(x)].len != B[size_t(y)].len) continue;
+                if (x > a0 && y > b0 && A[size_t(x - 1)].len == B[size_t(y - 1)].len) continue;
+                int k = 0;
+                int weight = 0;
+                while (x + k < a1 && y + k < b1 && A[size_t(x + k)].len == B[size_t(y + k)].len) {
+                    weight += A[size_t(x + k)].len;
+                    ++k;
+                }
+                work += k;
+                if (weight > best.weight) {
+                    best = {x, y, k, weight};
+                    if (early && weight > half) return best;
+                }
+            }
+        }
+        return best;
+    }
+
+    struct trange {
+        int a0, a1, b0, b1;
+    };
+
+    tscore wordScore(int ua, int ub) { return wordScore(wa, wb, ua, ub); }
+
+    tscore wordScore(const twords& wordsA, const twords& wordsB, int ua, int ub) {
+        tscore result;
+        const int na = int(wordsA.w.size());
+        const int nb = int(wordsB.w.size());
+        if (na == 0 || nb == 0) {
+            result.score = (na == 0 && nb == 0) ? 10 : 1;
+            return result;
+        }
+        std::vector<trun> kept;
+        trange pending[5];
+        int head = 0, tail = 0;
+        pending[tail++] = {0, na, 0, nb};
+        int budget = std::min(na, nb);
+        while (head < tail && !exhausted) {
+            const trange r = pending[head++];
+            const trun run = lengthRun(wordsA, wordsB, r.a0, r.a1, r.b0, r.b1);
+            if (run.n == 0 || run.n <= budget / 4) break;
+            kept.push_back(run);
+            budget -= run.n;
+            if (budget <= 0) break;
+            // The queue holds at most five ranges over the whole examination.
+            const trange before{r.a0, run.x, r.b0, run.y};
+            const trange after{run.x + run.n, r.a1, run.y + run.n, r.b1};
+            for (const trange& part : {before, after}) {
+                const int size = std::min(part.a1 - part.a0, part.b1 - part.b0);
+                if (size > budget / 4 && size > 0 && tail < 5) pending[tail++] = part;
+            }
+        }
+        if (kept.empty()) return result;
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](const trun& x, const trun& y) { return x.n > y.n; });
+        result.run = kept.front();
+        if (result.run.n == std::min(na, nb)) {
+            const int la = p.u[0][size_t(ua)].len;
+            const int lb = p.u[1][size_t(ub)].len;
+            result.score = na == nb ? 100 : (100 + 100.0 * std::min(la, lb) / std::max(la, lb)) / 2;
+        } else {
+            double r = 0;
+            for (const trun& k : kept) r += k.weight;
+            result.score =
+                (100 * r / std::max(wordsA.chars, 1) + 100 * r / std::max(wordsB.chars, 1)) / 2;
+            result.score = std::max(result.score, 1.0);
+        }
+        return result;
+    }
+
+    // The characters a run of n words from x in A covers, from its first word's start to its
+    // last word's end.
+    int coverA(int x, int n) const {
+        const tword& f = wa.w[size_t(x)];
+        const tword& l = wa.w[size_t(x + n - 1)];
+        return l.start + l.len - f.start;
+    }
+
+    // The first start (A outer, B inner) whose run of equal words covers at least minCover
+    // characters; n 0 when there is none. A start preceded by an equal pair lies inside a
+    // longer run tried before it.
+    trun firstEqualRun(int minCover) {
+        const int na = int(wa.w.size());
+        const int nb = int(wb.w.size());
+        for (int x = 0; x < na; ++x) {
+            if (!spend(nb)) return {};
+            for (int y = 0; y < nb; ++y) {
+                if (!wordEqual(wa.w[size_t(x)], wb.w[size_t(y)])) continue;
+                if (x > 0 && y > 0 && wordEqual(wa.w[size_t(x - 1)], wb.w[size_t(y - 1)])) continue;
+                int k = 1;
+                while (x + k < na && y + k < nb &&
+                       wordEqual(wa.w[size_t(x + k)], wb.w[size_t(y + k)]))
+                    ++k;
+                work += k;
+                if (coverA(x, k) >= minCover) return {x, y, k, 0};
+            }
+        }
+        return {};
+    }
+
+    bool unitTextsEqual(int ua, int ub) const {
+        const tunit a = p.u[0][size_t(ua)];
+        const tunit b = p.u[1][size_t(ub)];
+        if (a.len != b.len) return false;
+        for (int k = 0; k < a.len; ++k)
+            if (foldCompareCase(t[0][a.start + k]) != foldCompareCase(t[1][b.start + k]))
+                return false;
+        return true;
+    }
+
+    // Word agreement of the pair whose word lists are in wa and wb.
+    int agreement(int ua, int ub, int c) {
+        const int la = p.u[0][size_t(ua)].len;
+        const int lb = p.u[1][size_t(ub)].len;
+        if (la < c || lb < c) return kOpen;
+        if (firstEqualRun(std::max(c, 1)).n == 0) return kOpen;
+        const int na = int(wa.w.size());
+        const int nb = int(wb.w.size());
+        int i = 0;
+        while (i < na && i < nb && wordEqual(wa.w[size_t(i)], wb.w[size_t(i)])) ++i;
+        int kind = kOpen;
+        if (i == na && i == nb)
+            kind = kEqual;
+        else if (i == std::min(na, nb))
+            kind = kPrefix;
+        // Words past the table were not compared: only the same text is equal then.
+        if ((wa.truncated || wb.truncated) && kind != kOpen)
+            kind = unitTextsEqual(ua, ub) ? kEqual : kOpen;
+        return kind;
+    }
+
+    void wordsOf(int ua, int ub) {
+        buildWords(0, ua, wa);
+        buildWords(1, ub, wb);
+    }
+
+    // ---- anchors in a gap -----------------------------------------------------------------
+
+    // The first longest diagonal run of pairs whose length scores stay at or above s, among
+    // the start pairs in [a0, a1) x [b0, b1) whose units both reach l.
+    bool diagonalStart(int a0, int a1, int b0, int b1, const tthresholds& th, int& sa, int& sb) {
+        const std::vector<tunit>& A = p.u[0];
+        const std::vector<tunit>& B = p.u[1];
+        auto isStart = [&](int a, int b) {
+            return A[size_t(a)].len >= th.l && B[size_t(b)].len >= th.l;
+        };
+        auto fits = [&](int a, int b) {
+            return lengthScore(A[size_t(a)].len, B[size_t(b)].len) >= th.s;
+        };
+        int best = 0;
+        for (int a = a0; a < a1; ++a) {
+            if (best >= a1 - a) break;
+            if (A[size_t(a)].len < th.l) continue;
+            if (!spend(b1 - b0)) break;
+            for (int b = b0; b < b1; ++b) {
+                if (best >= b1 - b) break;
+                if (B[size_t(b)].len < th.l || !fits(a, b)) continue;
+                // Inside the run of the start before it on the diagonal, which is longer.
+                if (a > a0 && b > b0 && isStart(a - 1, b - 1) && fits(a - 1, b - 1)) continue;
+                int k = 1;
+                while (a + k < a1 && b + k < b1 && fits(a + k, b + k)) ++k;
+                work += k;
+                if (k > best) {
+                    best = k;
+                    sa = a;
+                    sb = b;
+                }
+            }
+        }
+        return best > 0;
+    }
+
+    // The sorted hashes of the runs of q consecutive word lengths of a word list, q 2 to 4: a
+    // pair can keep a common run of k words only when both lists share a run of min(k, 4)
+    // lengths, which rules out most unrelated pairs before their word score is computed.
+    struct tgrams {
+        std::vector<quint64> q[5];
+    };
+    static void lengthGrams(const twords& words, tgrams& out) {
+        const int n = int(words.w.size());
+        for (int q = 2; q <= 4; ++q) {
+            std::vector<quint64>& v = out.q[q];
+            v.clear();
+            for (int i = 0; i + q <= n; ++i) {
+                quint64 h = 0;
+                for (int k = 0; k < q; ++k)
+                    h = h * 1000003ull + quint64(words.w[size_t(i + k)].len);
+                v.push_back(h);
+            }
+            std::sort(v.begin(), v.end());
+        }
+    }
+    static bool shareGram(const std::vector<quint64>& x, const std::vector<quint64>& y) {
+        size_t i = 0, j = 0;
+        while (i < x.size() && j < y.size()) {
+            if (x[i] == y[j]) return true;
+            if (x[i] < y[j])
+                ++i;
+            else
+                ++j;
+        }
+        return false;
+    }
+    // Word lists and length runs of the units of the gap being searched, made when first
+    // needed; the units do not change while anchors are searched.
+    struct tcached {
+        twords words;
+        tgrams grams;
+        bool ready = false;
+    };
+    std::vector<tcached> cache_[2];
+    int cacheBase_[2] = {0, 0};
+
+    void resetCache(int a0, int a1, int b0, int b1) {
+        cacheBase_[0] = a0;
+        cacheBase_[1] = b0;
+        for (int side = 0; side < 2; ++side) {
+            const size_t n = size_t(side == 0 ? a1 - a0 : b1 - b0);
+            if (cache_[side].size() < n) cache_[side].resize(n);
+            for (size_t k = 0; k < n; ++k) cache_[side][k].ready = false;
+        }
+    }
+    const tcached& cached(int side, int unit) {
+        tcached& c = cache_[side][size_t(unit - cacheBase_[side])];
+        if (!c.ready) {
+            buildWords(side, unit, c.words);
+            lengthGrams(c.words, c.grams);
+            c.ready = true;
+        }
+        return c;
+    }
+
+    // The B units of the gap that reach l, split by their number of words: those of 12 words
+    // or more by the runs of four word lengths they hold (a pair of two such units keeps a
+    // run only when they share one), the others in a list of their own. Made once per gap.
+    std::unordered_map<quint64, std::vector<int>> postings_;
+    std::vector<int> shortUnits_, candidates_;
+    bool postingsReady_ = false;
+    static constexpr int kPostedWords = 12;
+
+    void buildPostings(int b0, int b1, int l) {
+        postings_.clear();
+        shortUnits_.clear();
+        for (int b = b0; b < b1; ++b) {
+            if (p.u[1][size_t(b)].len < l) continue;
+            const tcached& cb = cached(1, b);
+            if (int(cb.words.w.size()) < kPostedWords) {
+                shortUnits_.push_back(b);
+                continue;
+            }
+            const std::vector<quint64>& grams = cb.grams.q[4];
+            for (size_t k = 0; k < grams.size(); ++k)
+                if (k == 0 || grams[k] != grams[k - 1]) postings_[grams[k]].push_back(b);
+        }
+        postingsReady_ = true;
+    }
+
+    // Whether the pair may reach w and l, and if so its word score.
+    bool tryPair(int a, int b, const tcached& ca, const tthresholds& th) {
+        const tcached& cb = cached(1, b);
+        const int na = int(ca.words.w.size());
+        const int nb = int(cb.words.w.size());
+        // Without a kept run the score is 0 (1 or 10 without words).
+        const int needed = std::min(na, nb) / 4 + 1;
+        const int q = std::min(needed, 4);
+        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 &&
+            !shareGram(ca.grams.q[q], cb.grams.q[q]))
+            return false;
+        spend(1);
+        const tscore sc = wordScore(ca.words, cb.words, a, b);
+        return sc.score >= th.w && sc.run.weight >= th.l;
+    }
+
+    // The first pair from (ra, rb) on, A outer and B inner within [a0, a1) x [b0, b1), whose
+    // units both reach l, whose word score reaches w and whose deciding run weighs at least l.
+    // A long A unit is tried only against the short B units and the long ones that share a
+    // run of four word lengths with it, in B order: no other pair can reach w.
+    bool scoredStart(int ra, int rb, int a1, int b0, int b1, const tthresholds& th, int& sa,
+                     int& sb) {
+        if (!postingsReady_) buildPostings(b0, b1, th.l);
+        for (int a = ra; a < a1 && !exhausted; ++a) {
+            if (p.u[0][size_t(a)].len < th.l) continue;
+            const tcached& ca = cached(0, a);
+            const int from = a == ra ? rb : b0;
+            if (th.w > 10 && int(ca.words.w.size()) >= kPostedWords) {
+                candidates_.clear();
+                const std::vector<quint64>& grams = ca.grams.q[4];
+                for (size_t k = 0; k < grams.size(); ++k) {
+                    if (k > 0 && grams[k] == grams[k - 1]) continue;
+                    const auto it = postings_.find(grams[k]);
+                    if (it == postings_.end()) continue;
+                    for (const int b : it->second)
+                        if (b >= from) candidates_.push_back(b);
+                }
+                for (const int b : shortUnits_)
+                    if (b >= from) candidates_.push_back(b);
+                std::sort(candidates_.begin(), candidates_.end());
+                candidates_.erase(std::unique(candidates_.begin(), candidates_.end()),
+                                  candidates_.end());
+                for (const int b : candidates_) {
+                    if (exhausted) break;
+                    if (tryPair(a, b, ca, th)) {
+                        sa = a;
+                        sb = b;
+                        return true;
+                    }
+                }
+                continue;
+            }
+            for (int b = from; b < b1 && !exhausted; ++b) {
+                if (p.u[1][size_t(b)].len < th.l) continue;
+                if (tryPair(a, b, ca, th)) {
+                    sa = a;
+                    sb = b;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Finds anchors among the units [a0, a1) and [b0, b1) and returns them in text order.
+    std::vector<tanchor> findAnchors(int a0, int a1, int b0, int b1, const tthresholds& th,
+                                     int room) {
+        std::vector<tanchor> found;
+        resetCache(a0, a1, b0, b1);
+        postingsReady_ = false;
+        int ca = a0, cb = b0;
+        int ra = a0, rb = b0;  // where the scan of the scored search resumes
+        while (ca < a1 && cb < b1 && !exhausted && int(found.size()) < room) {
+            int sa = 0, sb = 0;
+            const bool diagonal = th.w >= 90;
+            const bool got = diagonal ? diagonalStart(ca, a1, cb, b1, th, sa, sb)
+                                      : scoredStart(ra, rb, a1, cb, b1, th, sa, sb);
+            if (!got) break;
+            const size_t before = found.size();
+            for (int k = 0; k < 400 && sa + k < a1 && sb + k < b1 && int(found.size()) < room;
+                 ++k) {
+                const int a = sa + k, b = sb + k;
+                if (p.u[0][size_t(a)].len <= th.l || p.u[1][size_t(b)].len <= th.l) break;
+                wordsOf(a, b);
+                const tscore sc = wordScore(a, b);
+                if (sc.score < th.w || sc.run.weight < th.l) break;
+                const int kind = agreement(a, b, th.c);
+                if (kind != kEqual && firstEqualRun(th.c + 1).n == 0) break;
+                found.push_back({a, b, kind, sc.score});
+                if (kind == kEqual) break;
+            }
+            if (found.size() > before) {
+                ca = found.back().a + 1;
+                cb = found.back().b + 1;
+                ra = ca;
+                rb = cb;
+            } else if (diagonal) {
+                // The longest run starts at a pair that is not similar enough: look past it.
+                ca = sa + 1;
+                cb = sb + 1;
+            } else {
+                ra = sa;
+                rb = sb + 1;
+            }
+        }
+        return found;
+    }
+
+    // ---- cutting and splitting ------------------------------------------------------------
+
+    // Cuts unit ui of side after the text position pos (which stays in the first part). The
+    // entries up to keepUpTo keep referring to the first part, later entries that referred to
+    // the unit refer to the rest. False when the cut is impossible or the table is full.
+    bool cut(int side, int ui, int pos, int keepUpTo) {
+        std::vector<tunit>& units = p.u[side];
+        const tunit u = units[size_t(ui)];
+        if (pos < u.start || pos >= u.start + u.len - 1) return false;
+        if (int(units.size()) >= kMaxUnits) return false;
+        units.insert(units.begin() + ui + 1, tunit{pos + 1, u.start + u.len - pos - 1});
+        units[size_t(ui)].len = pos - u.start + 1;
+        for (size_t j = 0; j < p.m.size(); ++j) {
+            int& ref = side == 0 ? p.m[j].a : p.m[j].b;
+            if (ref > ui || (ref == ui && int(j) > keepUpTo)) ++ref;
+        }
+        return true;
+    }
+
+    int wordEndA(int i) const { return wa.w[size_t(i)].start + wa.w[size_t(i)].len - 1; }
+    int wordEndB(int i) const { return wb.w[size_t(i)].start + wb.w[size_t(i)].len - 1; }
+
+    void insertEntry(int at, const tanchor& e) { p.m.insert(p.m.begin() + at, e); }
+
+    // Splits entry e at the boundaries of the pair's common words; returns the number of
+    // entries that now stand where e stood.
+    // With byEqualRun the pair's first run of equal words covering at least c characters
+    // takes the place of the common word run (the refinement of changed regions).
+    int split(int e, int c, bool byEqualRun = false) {
+        const int first = e;
+        for (int guard = 0; guard < 64 && !exhausted; ++guard) {
+            const int ua = p.m[size_t(e)].a, ub = p.m[size_t(e)].b;
+            wordsOf(ua, ub);
+            const int na = int(wa.w.size()), nb = int(wb.w.size());
+            if (na == 0 || nb == 0) break;
+            const trun r = byEqualRun ? firstEqualRun(std::max(c, 1)) : wordScore(ua, ub).run;
+            if (r.n == 0) break;
+            if (r.x == 0 && r.y == 0 && r.n == na && r.n == nb) {
+                int i = 0;
+                while (i < na && wordEqual(wa.w[size_t(i)], wb.w[size_t(i)])) ++i;
+                if (i == na && !wa.truncated && !wb.truncated) {
+                    p.m[size_t(e)].kind = kEqual;
+                    break;
+                }
+                cutAtEqualRun(e, c);
+                break;
+            }
+            if (r.x == 0 && r.y == 0 && r.n == nb && r.n < na) {
+                if (cut(0, ua, wordEndA(r.n - 1), e)) p.m[size_t(e)].score = 100;
+                break;
+            }
+            if (r.x == 0 && r.y == 0 && r.n == na && r.n < nb) {
+                if (cut(1, ub, wordEndB(r.n - 1), e)) p.m[size_t(e)].score = 100;
+                break;
+            }
+            if (r.x == 0 && r.y > 0) {
+                if (!cut(1, ub, wb.w[size_t(r.y)].start - 1, e)) break;
+                p.m[size_t(e)].b = ub + 1;
+                continue;
+            }
+            if (r.y == 0 && r.x > 0) {
+                if (!cut(0, ua, wa.w[size_t(r.x)].start - 1, e)) break;
+                p.m[size_t(e)].a = ua + 1;
+                continue;
+            }
+            if (r.x > 0 && r.y > 0) {
+                if (int(p.u[0].size()) + 1 >= kMaxUnits || int(p.u[1].size()) + 1 >= kMaxUnits)
+                    break;
+                cut(0, ua, wa.w[size_t(r.x)].start - 1, e);
+                cut(1, ub, wb.w[size_t(r.y)].start - 1, e);
+                p.m[size_t(e)].kind = kOpen;
+                insertEntry(e + 1, {ua + 1, ub + 1, kOpen, 0});
+                ++e;
+                continue;
+            }
+            // The run starts both units and covers neither completely.
+            if (int(p.u[0].size()) + 1 >= kMaxUnits || int(p.u[1].size()) + 1 >= kMaxUnits) break;
+            cut(0, ua, wordEndA(r.x + r.n - 1), e);
+            cut(1, ub, wordEndB(r.y + r.n - 1), e);
+            p.m[size_t(e)].score = 100;
+            insertEntry(e + 1, {ua + 1, ub + 1, kOpen, 0});
+            ++e;
+            break;
+        }
+        return e - first + 1;
+    }
+
+    // Cuts the pair of entry e (word lists in wa, wb) around its first run of equal words
+    // that covers at least c characters: the parts before it and after it become pairs of
+    // their own where both units have such a part, the run itself an equal pair.
+    void cutAtEqualRun(int e, int c) {
+        const trun r = firstEqualRun(std::max(c, 1));
+        if (r.n == 0) return;
+        if (int(p.u[0].size()) + 2 >= kMaxUnits || int(p.u[1].size()) + 2 >= kMaxUnits) return;
+        const int na = int(wa.w.size()), nb = int(wb.w.size());
+        const int ua = p.m[size_t(e)].a, ub = p.m[size_t(e)].b;
+        const bool preA = r.x > 0, preB = r.y > 0;
+        const bool postA = r.x + r.n < na, postB = r.y + r.n < nb;
+        const int posEndA = wordEndA(r.x + r.n - 1), posEndB = wordEndB(r.y + r.n - 1);
+        const int posPreA = preA ? wa.w[size_t(r.x)].start - 1 : 0;
+        const int posPreB = preB ? wb.w[size_t(r.y)].start - 1 : 0;
+        // Cut the ends first so that the positions of the beginnings stay valid.
+        if (postA) cut(0, ua, posEndA, e);
+        if (postB) cut(1, ub, posEndB, e);
+        int runA = ua, runB = ub;
+        if (preA) {
+            cut(0, ua, posPreA, e);
+            runA = ua + 1;
+        }
+        if (preB) {
+            cut(1, ub, posPreB, e);
+            runB = ub + 1;
+        }
+        std::vector<tanchor> parts;
+        if (preA && preB) parts.push_back({ua, ub, kOpen, 0});
+        parts.push_back({runA, runB, kEqual, 100});
+        if (postA && postB) parts.push_back({runA + 1, runB + 1, kOpen, 0});
+        p.m[size_t(e)] = parts[0];
+        for (size_t k = 1; k < parts.size(); ++k) insertEntry(e + int(k), parts[k]);
+    }
+
+    // ---- rebuilding passes ------------------------------------------------------------------
+
+    // Step through the gaps: calls f(entry index or -1 before the first, a0, a1, b0, b1) for
+    // the units between consecutive entries (and before the first and after the last).
+    template <class F>
+    void forGaps(F f) const {
+        int pa = 0, pb = 0;
+        for (size_t j = 0; j <= p.m.size(); ++j) {
+            const int ea = j < p.m.size() ? p.m[j].a : int(p.u[0].size());
+            const int eb = j < p.m.size() ? p.m[j].b : int(p.u[1].size());
+            f(int(j) - 1, pa, std::max(pa, ea), pb, std::max(pb, eb));
+            if (j < p.m.size()) {
+                pa = std::max(pa, ea + 1);
+                pb = std::max(pb, eb + 1);
+            }
+        }
+    }
+
+    void trimUnits() {
+        for (int side = 0; side < 2; ++side) {
+            const char16_t* s = t[side];
+            for (tunit& u : p.u[side]) {
+                while (u.len > 0 && isCompareBlank(s[u.start])) {
+                    ++u.start;
+                    --u.len;
+                }
+                while (u.len > 0 && isCompareBlank(s[u.start + u.len - 1])) --u.len;
+            }
+        }
+    }
+
+    // Removes empty units that no entry refers to, renumbering the entries.
+    void dropOrphanEmptyUnits() {
+        for (int side = 0; side < 2; ++side) {
+            std::vector<tunit>& units = p.u[side];
+            flags.assign(units.size(), 0);
+            for (const tanchor& e : p.m) flags[size_t(side == 0 ? e.a : e.b)] = 1;
+            std::vector<int> map(units.size());
+            size_t out = 0;
+            for (size_t i = 0; i < units.size(); ++i) {
+                map[i] = int(out);
+                if (units[i].len == 0 && !flags[i]) continue;
+                units[out++] = units[i];
+            }
+            units.resize(out);
+            for (tanchor& e : p.m) (side == 0 ? e.a : e.b) = map[size_t(side == 0 ? e.a : e.b)];
+        }
+    }
+
+    // Pairing what is left: gap units paired in order, lone units with new empty units.
+    void pairLeft() {
+        tpairs out;
+        out.u[0].reserve(p.u[0].size() + 16);
+        out.u[1].reserve(p.u[1].size() + 16);
+        out.m.reserve(p.m.size() + 16);
+        std::vector<int> mapA(p.u[0].size(), -1), mapB(p.u[1].size(), -1);
+        auto emit = [&](int side, int i) {
+            std::vector<int>& map = side == 0 ? mapA : mapB;
+            if (map[size_t(i)] < 0) {
+                map[size_t(i)] = int(out.u[side].size());
+                out.u[side].push_back(p.u[side][size_t(i)]);
+            }
+            return map[size_t(i)];
+        };
+        auto emptyAt = [&](int side, int next) {
+            const std::vector<tunit>& units = p.u[side];
+            int pos = next < int(units.size()) ? units[size_t(next)].start : n[side];
+            out.u[side].push_back({pos, 0});
+            return int(out.u[side].size()) - 1;
+        };
+        auto pairGap = [&](int a0, int a1, int b0, int b1) {
+            const int ga = a1 - a0, gb = b1 - b0;
+            if (ga > 0 && gb > 0) {
+                for (int i = 0; i < std::max(ga, gb); ++i) {
+                    const int ia = emit(0, a0 + std::min(i, ga - 1));
+                    const int ib = emit(1, b0 + std::min(i, gb - 1));
+                    out.m.push_back({ia, ib, kOpen, 0});
+                }
+            } else if (ga > 0) {
+                for (int i = a0; i < a1; ++i) {
+                    const int ia = emit(0, i);
+                    out.m.push_back({ia, emptyAt(1, b0), kRemoved, 0});
+                }
+            } else if (gb > 0) {
+                for (int i = b0; i < b1; ++i) {
+                    const int ib = emit(1, i);
+                    out.m.push_back({emptyAt(0, a0), ib, kInserted, 0});
+                }
+            }
+        };
+        int pa = 0, pb = 0;
+        for (size_t j = 0; j <= p.m.size(); ++j) {
+            const bool end = j == p.m.size();
+            const int ea = end ? int(p.u[0].size()) : p.m[j].a;
+            const int eb = end ? int(p.u[1].size()) : p.m[j].b;
+            pairGap(pa, std::max(pa, ea), pb, std::max(pb, eb));
+            if (end) break;
+            for (int i = pa; i < ea; ++i) emit(0, i);
+            for (int i = pb; i < eb; ++i) emit(1, i);
+            tanchor e = p.m[j];
+            e.a = emit(0, ea);
+            e.b = emit(1, eb);
+            out.m.push_back(e);
+            pa = std::max(pa, ea + 1);
+            pb = std::max(pb, eb + 1);
+        }
+        p = std::move(out);
+        trimUnits();
+        std::erase_if(p.m, [this](const tanchor& e) {
+            return p.u[0][size_t(e.a)].len == 0 && p.u[1][size_t(e.b)].len == 0;
+        });
+        dropOrphanEmptyUnits();
+        if (p.m.empty() && !p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
+    }
+
+    // Tidying: only equal entries stay, and equal entries whose units follow each other
+    // directly in both texts become one pair.
+    void tidy() {
+        std::erase_if(p.m, [](const tanchor& e) { return e.kind != kEqual; });
+        std::vector<char> joinA(p.u[0].size(), 0), joinB(p.u[1].size(), 0);
+        std::vector<tanchor> kept;
+        kept.reserve(p.m.size());
+        for (size_t j = 0; j < p.m.size(); ++j) {
+            if (!kept.empty() && p.m[j].a == kept.back().a + 1 && p.m[j].b == kept.back().b + 1 &&
+                joinA[size_t(p.m[j].a)] == 0) {
+                joinA[size_t(p.m[j].a)] = 1;
+                joinB[size_t(p.m[j].b)] = 1;
+                // Later merges chain on the unit just joined.
+                kept.back().a = p.m[j].a;
+                kept.back().b = p.m[j].b;
+                continue;
+            }
+            kept.push_back(p.m[j]);
+        }
+        // kept entries now name the last unit of their run; rebuild the tables.
+        for (int side = 0; side < 2; ++side) {
+            std::vector<tunit>& units = p.u[side];
+            const std::vector<char>& join = side == 0 ? joinA : joinB;
+            std::vector<int> map(units.size());
+            size_t out = 0;
+            for (size_t i = 0; i < units.size(); ++i) {
+                if (join[i] && out > 0) {
+                    tunit& last = units[out - 1];
+                    last.len = units[i].start + units[i].len - last.start;
+                    map[i] = int(out - 1);
+                    continue;
+                }
+                units[out] = units[i];
+                map[i] = int(out++);
+            }
+            units.resize(out);
+            for (tanchor& e : kept) (side == 0 ? e.a : e.b) = map[size_t(side == 0 ? e.a : e.b)];
+        }
+        p.m = std::move(kept);
+        dropOrphanEmptyUnits();
+    }
+
+    // Joins the units of every gap into one unit per text.
+    void mergeGaps() {
+        std::vector<char> joinA(p.u[0].size(), 0), joinB(p.u[1].size(), 0);
+        forGaps([&](int, int a0, int a1, int b0, int b1) {
+            for (int i = a0 + 1; i < a1; ++i) joinA[size_t(i)] = 1;
+            for (int i = b0 + 1; i < b1; ++i) joinB[size_t(i)] = 1;
+        });
+        for (int side = 0; side < 2; ++side) {
+            std::vector<tunit>& units = p.u[side];
+            const std::vector<char>& join = side == 0 ? joinA : joinB;
+            std::vector<int> map(units.size());
+            size_t out = 0;
+            for (size_t i = 0; i < units.size(); ++i) {
+                if (join[i] && out > 0) {
+                    tunit& last = units[out - 1];
+                    last.len = units[i].start + units[i].len - last.start;
+                    map[i] = int(out - 1);
+                    continue;
+                }
+                units[out] = units[i];
+                map[i] = int(out++);
+            }
+            units.resize(out);
+            for (tanchor& e : p.m) (side == 0 ? e.a : e.b) = map[size_t(side == 0 ? e.a : e.b)];
+        }
+    }
+
+    void decideOpen(int c, bool prefixToo) {
+        for (tanchor& e : p.m) {
+            if (e.kind != kOpen && !(prefixToo && e.kind == kPrefix)) continue;
+            wordsOf(e.a, e.b);
+            if (agreement(e.a, e.b, c) == kEqual) {
+                e.kind = kEqual;
+            } else {
+                e.kind = kOpen;
+                e.score = 0;
+            }
+        }
+    }
+
+    bool gapLeft() const {
+        bool any = false;
+        forGaps([&](int, int a0, int a1, int b0, int b1) { any = any || (a1 > a0 && b1 > b0); });
+        return any;
+    }
+
+    void note(const tthresholds& th) {
+        if (tracing) trace->push_back({pass, th.w, th.s, th.l, th.c, int(p.m.size())});
+    }
+
+    // One round over the gaps: anchors, splitting, tidying.
+    void gapRound(const tthresholds& th) {
+        struct tgap {
+            int after, a0, a1, b0, b1;
+        };
+        std::vector<tgap> gaps;
+        forGaps([&](int after, int a0, int a1, int b0, int b1) {
+            if (a1 > a0 && b1 > b0) gaps.push_back({after, a0, a1, b0, b1});
+        });
+        // From the last gap back, so that the entries of earlier gaps keep their places.
+        for (auto g = gaps.rbegin(); g != gaps.rend() && !exhausted; ++g) {
+            const int room = kMaxAnchors - int(p.m.size());
+            if (room <= 0) break;
+            std::vector<tanchor> found = findAnchors(g->a0, g->a1, g->b0, g->b1, th, room);
+            if (found.empty()) continue;
+            const int at = g->after + 1;
+            p.m.insert(p.m.begin() + at, found.begin(), found.end());
+            int end = at + int(found.size());
+            for (int j = at; j < end && !exhausted; ++j) {
+                if (p.m[size_t(j)].kind != kOpen && p.m[size_t(j)].kind != kPrefix) continue;
+                const int made = split(j, th.c);
+                end += made - 1;
+                j += made - 1;
+            }
+            for (int j = at; j < end && !exhausted; ++j) {
+                if (p.m[size_t(j)].kind != kOpen) continue;
+                const int made = split(j, th.c);
+                end += made - 1;
+                j += made - 1;
+            }
+        }
+        tidy();
+    }
+
+    void splitOpen(int c, bool byEqualRun = false) {
+        for (int j = 0; j < int(p.m.size()) && !exhausted; ++j) {
+            const tanchor e = p.m[size_t(j)];
+            if (e.kind != kOpen) continue;
+            const int shorter = std::min(p.u[0][size_t(e.a)].len, p.u[1][size_t(e.b)].len);
+            if (shorter <= c) continue;
+            j += split(j, c, byEqualRun) - 1;
+        }
+    }
+
+    // Characters of the non-equal entries from..to, both texts counted.
+    long long cost(int from, int to) const {
+        long long sum = 0;
+        for (int j = from; j < to; ++j) {
+            const tanchor& e = p.m[size_t(j)];
+            if (e.kind == kEqual) continue;
+            sum += p.u[0][size_t(e.a)].len + p.u[1][size_t(e.b)].len;
+        }
+        return sum;
+    }
+
+    // The region as one pair of units.
+    void mergeAll() {
+        for (int side = 0; side < 2; ++side) {
+            std::vector<tunit>& units = p.u[side];
+            if (units.empty()) continue;
+            const tunit last = units.back();
+            units[0].len = last.start + last.len - units[0].start;
+            units.resize(1);
+        }
+        p.m.clear();
+        if (!p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
+    }
+
+    void refine();
+    void refineRegion(int r0, int r1);
+    void run(tsrovmapa& map, int startA, int startB);
+};
+
+// Refinement of changed regions: the stretches of entries between equal pairs of long units
+// are cut again at runs of equal words with thresholds of their own, and the cheapest cutting
+// is kept.
+void ttextcompare::tstate::refine() {
+    std::vector<int> bounds;
+    for (int j = 0; j < int(p.m.size()); ++j) {
+        const tanchor& e = p.m[size_t(j)];
+        if (e.kind == kEqual && p.u[0][size_t(e.a)].len > average[0] &&
+            p.u[1][size_t(e.b)].len > average[1])
+            bounds.push_back(j);
+    }
+    // From the last region back: a refined region changes the numbering after it only.
+    for (int k = int(bounds.size()) - 2; k >= 0 && !exhausted; --k)
+        refineRegion(bounds[size_t(k)] + 1, bounds[size_t(k) + 1]);
+}
+
+void ttextcompare::tstate::refineRegion(int r0, int r1) {
+    if (r1 - r0 <= 1) return;
+    long long changedA = 0, changedB = 0;
+    for (int j = r0; j < r1; ++j) {
+        const tanchor& e = p.m[size_t(j)];
+        if (e.kind == kEqual) continue;
+        changedA += p.u[0][size_t(e.a)].len;
+        changedB += p.u[1][size_t(e.b)].len;
+    }
+    if (changedA == 0 || changedB == 0) return;
+    // A long region is left as the passes paired it: cutting it as one pair again costs the
+    // square of its words for every threshold tried.
+    if (changedA + changedB > kRefineLimit) return;
+    // The region's units: from the first entry's to the last entry's, in both texts.
+    const int ua0 = p.m[size_t(r0)].a, ua1 = p.m[size_t(r1 - 1)].a + 1;
+    const int ub0 = p.m[size_t(r0)].b, ub1 = p.m[size_t(r1 - 1)].b + 1;
+    if (ua1 <= ua0 || ub1 <= ub0) return;
+    tpairs region;
+    region.u[0].assign(p.u[0].begin() + ua0, p.u[0].begin() + ua1);
+    region.u[1].assign(p.u[1].begin() + ub0, p.u[1].begin() + ub1);
+    for (int j = r0; j < r1; ++j) {
+        tanchor e = p.m[size_t(j)];
+        e.a -= ua0;
+        e.b -= ub0;
+        region.m.push_back(e);
+    }
+    tpairs whole = std::move(p);
+    const long long startCost = [&] {
+        p = region;
+        return cost(0, int(p.m.size()));
+    }();
+    long long bestCost = startCost;
+    tpairs best;
+    bool improved = false;
+    int c = int(startCost / 3);
+    c = c == 0 ? 10 : std::clamp(c, 10, 40);
+    int w = 70;
+    for (;;) {
+        p = region;
+        // The region as one pair, cut at its runs of equal words.
+        mergeAll();
+        for (int round = 0; round < 8 && !exhausted; ++round) {
+            const size_t before = p.m.size();
+            splitOpen(c, true);
+            pairLeft();
+            if (p.m.size() == before) break;
+        }
+        decideOpen(c, false);
+        const long long variant = cost(0, int(p.m.size()));
+        if (variant < bestCost) {
+            bestCost = variant;
+            best = p;
+            improved = true;
+        }
+        const int fifth = c / 5;
+        c -= fifth == 0 && c > 1 ? 1 : fifth;
+        w -= w / 10;
+        if ((c <= 5 && w < 30) || exhausted) break;
+    }
+    p = std::move(whole);
+    if (!improved) return;
+    // Put the best variant in place of the region.
+    const int du0 = int(best.u[0].size()) - (ua1 - ua0);
+    const int du1 = int(best.u[1].size()) - (ub1 - ub0);
+    if (int(p.u[0].size()) + du0 > kMaxUnits || int(p.u[1].size()) + du1 > kMaxUnits) return;
+    p.u[0].erase(p.u[0].begin() + ua0, p.u[0].begin() + ua1);
+    p.u[0].insert(p.u[0].begin() + ua0, best.u[0].begin(), best.u[0].end());
+    p.u[1].erase(p.u[1].begin() + ub0, p.u[1].begin() + ub1);
+    p.u[1].insert(p.u[1].begin() + ub0, best.u[1].begin(), best.u[1].end());
+    for (tanchor& e : best.m) {
+        e.a += ua0;
+        e.b += ub0;
+    }
+    p.m.erase(p.m.begin() + r0, p.m.begin() + r1);
+    p.m.insert(p.m.begin() + r0, best.m.begin(), best.m.end());
+    for (size_t j = size_t(r0) + best.m.size(); j < p.m.size(); ++j) {
+        p.m[j].a += du0;
+        p.m[j].b += du1;
+    }
+}
+
+void ttextcompare::tstate::run(tsrovmapa& map, int startA, int startB) {
+    map.clear();
+    work = 0;
+    exhausted = false;
+    p.m.clear();
+    splitLines(0);
+    splitLines(1);
+    if (p.u[0].empty() && p.u[1].empty()) return;
+    indexWords(0);
+    indexWords(1);
+    int half[2], quarter[2], threeQuarters[2];
+    for (int side = 0; side < 2; ++side) {
+        const int m = longest_[side];
+        half[side] = (m + 1) / 2;
+        quarter[side] = (half[side] + 1) / 2;
+        threeQuarters[side] = (half[side] + m) / 2;
+    }
+    // The strict start over the whole texts.
+    tthresholds th;
+    th.w = 100;
+    th.s = 100;
+    th.l = std::min(threeQuarters[0], threeQuarters[1]);
+    th.c = th.l / 2;
+    pass = 1;
+    if (!p.u[0].empty() && !p.u[1].empty()) {
+        p.m = findAnchors(0, int(p.u[0].size()), 0, int(p.u[1].size()), th, kMaxAnchors);
+        decideOpen(th.c, true);
+        tidy();
+    }
+    note(th);
+    if (!p.m.empty() || (p.u[0].size() != 1 && p.u[1].size() != 1)) {
+        th.w -= th.w / 10;
+        if (th.s >= 98) th.s -= 1;
+        th.l -= th.l / 20;
+        th.c = th.l / 2;
+    } else {
+        th.w = 15;
+        th.s = 70;
+        th.l = std::min(quarter[0], quarter[1]);
+        th.c = th.l / 3;
+    }
+    // Relaxing rounds over the gaps.
+    pass = 3;
+    while (gapLeft() && !exhausted) {
+        gapRound(th);
+        pairLeft();
+        tidy();
+        note(th);
+        th.w -= th.w / 10;
+        th.l -= th.l / 4;
+        th.c = th.l / 3;
+        th.s -= 1;
+        if (th.w < 40 && th.l < 30) break;
+    }
+    // Final splitting: every gap one pair, cut down to single characters.
+    pass = 4;
+    th.w = 70;
+    th.l = 120;
+    th.c = 40;
+    tidy();
+    mergeGaps();
+    pairLeft();
+    for (;;) {
+        splitOpen(th.c);
+        pairLeft();
+        decideOpen(th.c, false);
+        note(th);
+        if (th.c <= 1) break;
+        th.l -= th.l / 4;
+        th.c = std::max(th.l / 3, 1);
+    }
+    refine();
+    for (int k = 0; k < 2; ++k) {
+        tidy();
+        pairLeft();
+    }
+    // Past the capacity of the map the rest of both texts is one changed pair.
+    if (int(p.m.size()) > kMaxAnchors) {
+        tanchor& last = p.m[size_t(kMaxAnchors - 1)];
+        const tunit& ea = p.u[0][size_t(p.m.back().a)];
+        const tunit& eb = p.u[1][size_t(p.m.back().b)];
+        tunit& la = p.u[0][size_t(last.a)];
+        tunit& lb = p.u[1][size_t(last.b)];
+        la.len = std::max(la.len, ea.start + ea.len - la.start);
+        lb.len = std::max(lb.len, eb.start + eb.len - lb.start);
+        last.kind = kOpen;
+        p.m.resize(size_t(kMaxAnchors));
+    }
+    map.reserve(p.m.size());
+    for (const tanchor& e : p.m) {
+        const tunit& a = p.u[0][size_t(e.a)];
+        const tunit& b = p.u[1][size_t(e.b)];
+        map.push_back({startA + a.start, a.len, startB + b.start, b.len, e.kind & 0xFFFF});
+    }
+}
+
+ttextcompare::ttextcompare() : s_(new tstate) {
+    s_->p.u[0].reserve(1024);
+    s_->p.u[1].reserve(1024);
+}
+
+ttextcompare::~ttextcompare() { delete s_; }
+
+int ttextcompare::compare(const char16_t* bufferA, int startA, int lengthA, const char16_t* bufferB,
+                          int startB, int lengthB, tsrovmapa& map) {
+    trace_.clear();
+    s_->tracing = tracing_;
+    s_->trace = &trace_;
+    s_->t[0] = bufferA != nullptr ? bufferA + startA : nullptr;
+    s_->t[1] = bufferB != nullptr ? bufferB + startB : nullptr;
+    s_->n[0] = bufferA != nullptr ? std::max(lengthA, 0) : 0;
+    s_->n[1] = bufferB != nullptr ? std::max(lengthB, 0) : 0;
+    s_->run(map, startA, startB);
+    return int(map.size());
+}
+
+int compareTexts(const char16_t* bufferA, int startA, int lengthA, const char16_t* bufferB,
+                 int startB, int lengthB, tsrovmapa& map) {
+    thread_local ttextcompare comparer;
+    return comparer.compare(bufferA, startA, lengthA, bufferB, startB, lengthB, map);
+}
+
+}  // namespace kodex::history
