@@ -4,6 +4,8 @@
 #include <QAction>
 
 #include "core/interaction.h"
+#include "db/firebird.h"
+#include "history/ui/tfcompare.h"
 #include "history/ui/tfhistorywindows.h"
 #include "list/filter.h"
 #include "list/registers.h"
@@ -99,10 +101,21 @@ history::ui::thistorywindows* connectHistory(list::ui::Tfkodex& window, tviewert
     return windows;
 }
 
-// The comparison view arrives with its own window; until then the request has nowhere to go.
-void openHistoryComparison(list::ui::Tfkodex& /*window*/, tviewertabhost& /*host*/, int /*idnOld*/,
-                           int /*idnNew*/, int /*levelOld*/, int /*levelNew*/,
-                           int /*positionIdh*/) {}
+// The comparison window of the two versions, shown over the history window that asked for it.
+void openHistoryComparison(list::ui::Tfkodex& /*window*/, tviewertabhost& /*host*/, int idnOld,
+                           int idnNew, int levelOld, int levelNew, int positionIdh) {
+    history::ui::tcompareopen request;
+    request.oldIdn = idnOld;
+    request.newIdn = idnNew;
+    request.oldLevel = levelOld;
+    request.newLevel = levelNew;
+    request.showLevel = positionIdh;
+    try {
+        history::ui::openCompare(request);
+    } catch (const db::Error& e) {
+        currentInteraction().error(e.message());
+    }
+}
 
 // Printing amended sections arrives with the viewer's print job.
 void printHistoryAmended(list::ui::Tfkodex& /*window*/, viewer::tviewer& /*viewer*/,

@@ -31,7 +31,9 @@ const char* const kListUsage =
     "  toc       vypíše obsah předpisu v jednom znění\n"
     "  check     provede samokontrolu dat jako testovací režim (protokol)\n"
     "  search    vyhledá slova v textech předpisů\n"
-    "  changes, news, history  změny předpisů, co je nového, historie ustanovení\n"
+    "  changes   vypíše ustanovení změněná mezi dvěma zněními předpisu\n"
+    "  news      vypíše, co je nového ve všech předpisech za období\n"
+    "  history   vypíše historii jednoho ustanovení\n"
     "  diff      porovná dvě znění předpisu\n"
     "  help      vypíše tuto nápovědu (také --help)\n"
     "\n"
@@ -45,8 +47,7 @@ const char* const kListUsage =
 
 const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage() +
                        QLatin1Char('\n') + searchCommandUsage() + QLatin1Char('\n') +
-                       historyCommandsUsage();
-                       diffCommandUsage();
+                       historyCommandsUsage() + QLatin1Char('\n') + diffCommandUsage();
 
 struct tlistoptions {
     QString date;
