@@ -64,4 +64,19 @@ void savePlacement(const QWidget* window, QSettings& store) {
     store.setValue(QStringLiteral("State"), state);
 }
 
+void centreOn(QWidget* window, const QWidget* over) {
+    if (over == nullptr) over = window->parentWidget();
+    if (over == nullptr) return;
+    QRect mine = window->frameGeometry();
+    mine.moveCenter(over->frameGeometry().center());
+    if (const QScreen* screen = over->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (mine.right() > area.right()) mine.moveRight(area.right());
+        if (mine.bottom() > area.bottom()) mine.moveBottom(area.bottom());
+        if (mine.left() < area.left()) mine.moveLeft(area.left());
+        if (mine.top() < area.top()) mine.moveTop(area.top());
+    }
+    window->move(mine.topLeft());
+}
+
 }  // namespace kodex::ui

@@ -1,5 +1,6 @@
-// Where the main window was: its position, size and state kept in the user's settings store
-// under "Top", "Left", "Width", "Height" and "State" (0 normal, 1 minimised, 2 maximised).
+// Where windows stand: the main window's position, size and state kept in the user's settings
+// store under "Top", "Left", "Width", "Height" and "State" (0 normal, 1 minimised, 2 maximised),
+// and other windows centred on the window they belong to.
 #pragma once
 
 class QSettings;
@@ -14,5 +15,10 @@ namespace kodex::ui {
 void restorePlacement(QWidget* window, QSettings& store);
 // Writes Top, Left, Width and Height only while the window's state is normal, and State always.
 void savePlacement(const QWidget* window, QSettings& store);
+
+// Moves window so that its centre is the centre of over (its parent widget when null), then into
+// the available area of over's screen wherever it would stand partly outside: a window larger
+// than the one it belongs to must not start beyond the screen's left or top edge.
+void centreOn(QWidget* window, const QWidget* over = nullptr);
 
 }  // namespace kodex::ui

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/counters.h"
+#include "core/ui/placement.h"
 #include "core/usagecodes.h"
 
 namespace kodex::history::ui {
@@ -310,10 +311,7 @@ Tfcompare::Tfcompare(QWidget* parent, std::unique_ptr<tcomparison> comparison,
     connect(lbcontent_, &QListWidget::itemActivated, this, [this] { openContentEntry(); });
 
     resize(2 * (kRowChars * 8 + 12) + kGap + 40, 600);
-    if (parent != nullptr) {
-        const QRect p = parent->frameGeometry();
-        move(p.center() - rect().center());
-    }
+    kodex::ui::centreOn(this, parent);
     updateButtons();
     lbtext_->setCurrentRow(comparison_->initialRow());
     rowChanged(lbtext_->currentRow());

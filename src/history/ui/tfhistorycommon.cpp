@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 
 #include "core/ui/inputhelpers.h"
+#include "core/ui/placement.h"
 
 namespace kodex::history::ui {
 
@@ -110,14 +111,7 @@ void thistorygrid::focusInEvent(QFocusEvent* event) {
 thourglass::thourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 thourglass::~thourglass() { QGuiApplication::restoreOverrideCursor(); }
 
-void centreOnParent(QWidget* window) {
-    const QWidget* parent = window->parentWidget();
-    if (parent == nullptr) return;
-    const QRect frame = parent->frameGeometry();
-    QRect mine = window->frameGeometry();
-    mine.moveCenter(frame.center());
-    window->move(mine.topLeft());
-}
+void centreOnParent(QWidget* window) { kodex::ui::centreOn(window); }
 
 std::function<bool(QPrinter&, QWidget*)>& historyPrinter() {
     static std::function<bool(QPrinter&, QWidget*)> choose = defaultPrinter;
