@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringConverter>
 
+#include "cli/outputcommand.h"
 #include "cli/searchcommand.h"
 #include "cli/streaminteraction.h"
 #include "cli/viewercommands.h"
@@ -39,7 +40,8 @@ const char* const kListUsage =
     "  --output=SOUBOR  zapíše seznam do souboru jako export programu\n";
 
 const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage() +
-                       QLatin1Char('\n') + searchCommandUsage();
+                       QLatin1Char('\n') + searchCommandUsage() + QLatin1Char('\n') +
+                       outputCommandsUsage();
 
 struct tlistoptions {
     QString date;
@@ -186,6 +188,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (command == QStringLiteral("toc")) return runToc(arguments.mid(1), out, err);
     if (command == QStringLiteral("check")) return runCheck(arguments.mid(1), out, err);
     if (command == QStringLiteral("search")) return runSearch(arguments.mid(1), out, err);
+    if (command == QStringLiteral("export")) return runExport(arguments.mid(1), out, err);
+    if (command == QStringLiteral("print")) return runPrint(arguments.mid(1), out, err);
     err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
     return 2;
 }
