@@ -331,7 +331,11 @@ bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* erro
     if (target.isDir()) return fail(EISDIR);
     const QString folder = folderOf(path);
     errno = 0;
-    if (!QDir().mkpath(folder)) return fail(errno != 0 ? errno : EACCES);
+    if (!QDir().mkpath(folder)) {
+        // A file standing where a folder of the path should be.
+        if (errno == EEXIST) return fail(ENOTDIR);
+        return fail(errno != 0 ? errno : EACCES);
+    }
     // The temporary name is short, so that a name the file system refuses for its length is
     // refused by the rename below and not while writing.
     QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/.kodex-XXXXXX"));
