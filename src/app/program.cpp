@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/outputwiring.h"
 #include "app/searchwiring.h"
 #include "app/testmode.h"
 #include "app/viewerwiring.h"
@@ -198,6 +199,7 @@ int runKodex(int argc, char** argv) {
         *window, viewer::ui::tviewertabhost::contextOf(*data, protocol.get()));
     connectViewerDialogs(*window, *viewers);
     connectSearch(*window, *viewers);
+    connectOutput(*window, *viewers);
     ui::Tfprogress progress(window.get());
     setCurrentProgress(&progress);
     std::unique_ptr<ttestmoderun> check;
