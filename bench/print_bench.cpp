@@ -1,9 +1,10 @@
 // Print benchmark on the largest act of a synthetic collection: the whole act printed into a
 // PDF file through the viewer's renderer (the program's print path), beside the same text as
 // HTML in QTextDocument, laid out and printed into a PDF by QTextDocument::print. Each is
-// measured in a child process of its own, from the loaded document on: time, pages a second
-// and the peak resident memory the printing added. The print path is also run over the first
-// quarter of the act, to show that its memory does not grow with the number of pages.
+// measured in a child process of its own, from the loaded document on: wall and processor
+// time, pages a second (of processor time) and the peak resident memory the printing added. The
+// print path is also run over the first quarter of the act, to show that its memory does not grow
+// with the number of pages.
 //
 //   bench_print [--levels=40000] [--seed=1] [--data=FOLDER] [--runs=3]
 //
@@ -11,11 +12,13 @@
 // generated when missing. PDFs are written at 600 dpi on A4 into a temporary folder.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <algorithm>
@@ -99,8 +102,16 @@ QString htmlOf(const viewer::txzonerec& zone) {
     return html;
 }
 
+// The number of page objects in a PDF file.
+int pdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(QString::fromLatin1(file.readAll()).count(page));
+}
+
 // A child: loads the act, then prints it (or its first quarter) and writes
-// "<microseconds> <kB added at the peak> <pages>".
+// "<microseconds> <kB added at the peak> <pages> <processor milliseconds>".
 int child(const QString& mode, const QString& folder) {
     bench::tviewerdata viewerData(folder);
     if (!viewerData.create()) return 1;
@@ -118,6 +129,7 @@ int child(const QString& mode, const QString& folder) {
     const long base = bench::resetPeak();
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = bench::cpuMilliseconds();
     int pages = 0;
     if (mode == kDocument) {
         QPdfWriter writer(pdf);
@@ -126,20 +138,22 @@ int child(const QString& mode, const QString& folder) {
         document.setDefaultFont(QFont(QStringLiteral("Times New Roman"), 10));
         document.setHtml(html);
         document.print(&writer);
-        pages = document.pageCount();
     } else {
         QPdfWriter writer(pdf);
         setUp(writer, 0);
         QPainter painter(&writer);
         output::tprintjob job(writer, painter, QStringLiteral("Times New Roman"), {});
-        const qint32 end = mode == kOursQuarter ? zone.document.textLength() / 4
-                                                : zone.document.textLength() - 1;
+        const qint32 end =
+            mode == kOursQuarter ? zone.document.textLength() / 4 : zone.document.textLength() - 1;
         job.printRange(zone, 1, end, true);
         painter.end();
         pages = job.pageCount();
     }
     const double us = double(timer.nsecsElapsed()) / 1e3;
-    std::printf("%.0f %ld %d\n", us, std::max(0L, bench::peakKilobytes() - base), pages);
+    const double cpu = bench::cpuMilliseconds() - cpuStart;
+    // QTextDocument lays a copy out for the printer; the file tells how many pages it made.
+    if (mode == kDocument) pages = pdfPages(pdf);
+    std::printf("%.0f %ld %d %.1f\n", us, std::max(0L, bench::peakKilobytes() - base), pages, cpu);
     return 0;
 }
 
@@ -156,6 +170,7 @@ int main(int argc, char** argv) {
 
     struct tbest {
         double ms = 1e99;
+        double cpu = 1e99;
         long kb = 0;
         int pages = 0;
     };
@@ -163,31 +178,38 @@ int main(int argc, char** argv) {
         tbest best;
         for (int r = 0; r < o.runs; ++r) {
             const bench::tchildfigures f = bench::runChild(mode, o.folder);
-            if (f.ms < best.ms) {
-                best.ms = f.ms;
-                best.pages = f.rest.isEmpty() ? 0 : f.rest[0].toInt();
+            best.ms = std::min(best.ms, f.ms);
+            if (f.rest.size() >= 2) {
+                best.pages = f.rest[0].toInt();
+                best.cpu = std::min(best.cpu, f.rest[1].toDouble());
             }
             best.kb = std::max(best.kb, f.kb);
         }
         return best;
     };
-    std::printf("act of %d levels printed to PDF (A4, %d dpi), %d runs (best time, highest "
-                "memory)\n",
-                o.count, kResolution, o.runs);
+    std::printf(
+        "act of %d levels printed to PDF (A4, %d dpi), %d runs (best time, highest "
+        "memory)\n",
+        o.count, kResolution, o.runs);
     std::fflush(stdout);
     const tbest ours = measure(kOurs);
     const tbest quarter = measure(kOursQuarter);
     const tbest document = measure(kDocument);
     const auto line = [](const char* name, const tbest& b) {
-        std::printf("%-34s %9.1f ms  %6d pages  %7.1f pages/s  peak +%ld kB\n", name, b.ms,
-                    b.pages, b.pages / (b.ms / 1000.0), b.kb);
+        std::printf("%-34s %8.0f ms (processor %8.0f ms)  %5d pages  %6.1f pages/s  peak +%ld kB\n",
+                    name, b.ms, b.cpu, b.pages, b.pages / (b.cpu / 1000.0), b.kb);
     };
     line("viewer renderer, whole act", ours);
     line("viewer renderer, first quarter", quarter);
     line("QTextDocument::print, whole act", document);
-    std::printf("speed: %.2f x QTextDocument (goal >= 2)\n",
-                (ours.pages / ours.ms) / (document.pages / document.ms));
-    std::printf("memory: whole act %ld kB for %d pages, a quarter %ld kB for %d pages\n",
-                ours.kb, ours.pages, quarter.kb, quarter.pages);
+    // The same text makes a different number of pages in the two layouts: the time for the
+    // whole text is what is compared (processor time, steadier than the wall clock on a
+    // busy machine).
+    std::printf(
+        "speed: the whole text %.2f x faster than QTextDocument (goal >= 2), wall "
+        "clock %.2f x\n",
+        document.cpu / ours.cpu, document.ms / ours.ms);
+    std::printf("memory: whole act %ld kB for %d pages, a quarter %ld kB for %d pages\n", ours.kb,
+                ours.pages, quarter.kb, quarter.pages);
     return 0;
 }

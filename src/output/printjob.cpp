@@ -152,9 +152,12 @@ void tprintjob::printRange(txzonerec& zone, qint32 a, qint32 c, bool headings, b
         const qint32 position = layout.unitPosition(unit);
         if (position > c) break;
         const int height = layout.unitHeight(unit);
-        if (tlayout::isRow(unit))
-            renderer_->paintRow(*painter_, unit.table, unit.row, left_, y_, y_ == top_, right);
-        else
+        if (tlayout::isRow(unit)) {
+            // Cells reaching down from the previous page are not repeated; a row that starts a
+            // page gets the top border that the row above drew on the page before.
+            renderer_->paintRow(*painter_, unit.table, unit.row, left_, y_, false, right);
+            if (y_ == top_ && unit.row > 0) drawTopBorder(unit.table, unit.row);
+        } else
             renderer_->paintLine(*painter_, unit.line, left_, y_, false, right);
         const tunitref next = layout.nextUnit(unit);
         if (!tlayout::isRow(unit) && (tlayout::isNone(next) || tlayout::isRow(next) ||
@@ -170,6 +173,17 @@ void tprintjob::printRange(txzonerec& zone, qint32 a, qint32 c, bool headings, b
     }
     renderer_->flushGlyphs(*painter_);
     renderer_->setDeferGlyphs(false);
+}
+
+void tprintjob::drawTopBorder(qint16 table, qint16 row) {
+    const viewer::ttrow& r = layout_->zone().document.tables[size_t(table)].rows[size_t(row)];
+    for (const viewer::ttcell& cell : r.cells) {
+        const quint8 type = cell.border[viewer::ttcell::kTop];
+        if (!tlayout::borderDrawn(type)) continue;
+        const int x = left_ + layout_->px(cell.x);
+        painter_->fillRect(x, y_, layout_->px(cell.x + cell.width) - layout_->px(cell.x),
+                           std::max(1, layout_->borderWidthY(type)), Qt::black);
+    }
 }
 
 int tprintjob::printAmendedSections(txzonerec& zone) {

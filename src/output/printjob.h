@@ -105,6 +105,7 @@ class tprintjob {
     void printHeadings(viewer::txzonerec& zone, qint32 a, bool actLabel);
     void drawText(const QString& text, const QFont& font, int x, int width, bool rightAligned);
     void advance(int height);
+    void drawTopBorder(qint16 table, qint16 row);
     int lineHeight(const QFont& font) const;
     int mm(double millimetres, bool vertical) const;
     viewer::tlayout& layoutFor(viewer::txzonerec& zone);
