@@ -70,6 +70,9 @@ class OutputWindows : public ::testing::Test {
         QDir().mkpath(folder);
         datagen::generateDemo(folder + u"/PREDPISY.FDB"_s);
         scope = std::make_unique<tinteractionscope>(interaction);
+        if (editorial())
+            env.writeFile(u"xdg/Tolvaro.conf"_s, "[General]\nRedakce=true\nSbirka=" +
+                                                     env.path(u"sbirka"_s).toUtf8() + "\n");
         startup = tstartup::compute({u"-d="_s + folder});
         tstartup::current() = startup;
         window = std::make_unique<list::ui::Tfkodex>(startup);
@@ -88,6 +91,9 @@ class OutputWindows : public ::testing::Test {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
+
+    // The publisher's editors' mode ("Redakce" in the machine settings) with its export root.
+    virtual bool editorial() const { return false; }
 
     void TearDown() override {
         host.reset();
@@ -267,6 +273,75 @@ TEST_F(OutputWindows, AVeryLongWholeTextIsPrintedOnlyWhenTheUserAgrees) {
     output::ui::Tfprint shorter(setup);
     shorter.accept();
     EXPECT_TRUE(texts(tinteractionkind::question).empty());
+}
+
+TEST_F(OutputWindows, TheListTabPrintsTheListInColumns) {
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is missing";
+    const QString pdf = env.path(u"seznam.pdf"_s);
+    drive("aprint", {{u"Tfprint"_s, [&](QDialog* d) {
+                          EXPECT_TRUE(child<QRadioButton>(d, "rbseznam")->isChecked());
+                          EXPECT_FALSE(child<QRadioButton>(d, "rbcely")->isEnabled());
+                          auto* printers = child<QComboBox>(d, "cbtiskarna");
+                          printers->setCurrentIndex(printers->count() - 1);
+                          child<QLineEdit>(d, "esouborpdf")->setText(pdf);
+                          QTest::mouseClick(child<QPushButton>(d, "btisk"), Qt::LeftButton);
+                      }}});
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(u'\n');
+    // One line a row in the list's order: title, number, year and periodical.
+    QStringList rows;
+    for (const QString& line : lines)
+        if (!line.trimmed().isEmpty()) rows << line.simplified();
+    ASSERT_EQ(rows.size(), data->list->rowCount());
+    for (int i = 0; i < rows.size(); ++i) {
+        const list::tlistrow& r = data->list->row(i);
+        EXPECT_TRUE(rows[i].startsWith(r.nazev.left(20))) << rows[i].toStdString();
+        EXPECT_TRUE(rows[i].contains(u"%1 %2"_s.arg(*r.cislo).arg(*r.rok)))
+            << rows[i].toStdString();
+    }
+}
+
+class EditorialOutputWindows : public OutputWindows {
+  protected:
+    bool editorial() const override { return true; }
+};
+
+TEST_F(EditorialOutputWindows, EditorsExportTheirTextAndRunTheBulkExport) {
+    viewer::ui::tviewkodex* view = openCivilCode();
+    ASSERT_NE(view, nullptr);
+    interaction.pushAnswer(true);  // "Zobrazit export pro redakci?"
+    QString proposed;
+    drive("aexport", {{u"Tfexport"_s, [&](QDialog* d) {
+                           EXPECT_TRUE(child<QRadioButton>(d, "rbcely")->isChecked());
+                           proposed = child<QLineEdit>(d, "esoubor")->text();
+                           QTest::mouseClick(child<QPushButton>(d, "bexport"), Qt::LeftButton);
+                       }}});
+    ASSERT_FALSE(texts(tinteractionkind::question).empty());
+    EXPECT_TRUE(texts(tinteractionkind::question)[0].startsWith(u"Zobrazit export pro redakci?"_s));
+    EXPECT_TRUE(proposed.startsWith(env.path(u"sbirka/Kodexy/2012/089012/Sb_089012_"_s)))
+        << proposed.toStdString();
+    EXPECT_EQ(readAll(proposed),
+              output::exportBytes(view->zone(), output::tpart::whole, -1, true, false));
+
+    // The bulk export asks first (No is the default), then writes every version.
+    interaction.clear();
+    QAction* bulk = window->action(u"aexporthromadny"_s);
+    EXPECT_TRUE(bulk->isVisible());
+    interaction.pushAnswer(false);
+    drive("aexporthromadny", {});
+    EXPECT_EQ(texts(tinteractionkind::question),
+              std::vector<QString>{u"Chcete spustit hromadný export textů?"_s});
+    EXPECT_TRUE(texts(tinteractionkind::information).empty());
+    interaction.pushAnswer(true);
+    drive("aexporthromadny", {});
+    ASSERT_EQ(texts(tinteractionkind::information).size(), 1u);
+    const QString report = texts(tinteractionkind::information)[0];
+    EXPECT_TRUE(report.startsWith(u"Hromadný export textů je ukončen\r\n\r\nDoba trvání: "_s));
+    EXPECT_TRUE(report.endsWith(u"Počet chyb: 0"_s)) << report.toStdString();
+    EXPECT_TRUE(QFile::exists(proposed));
 }
 
 }  // namespace
