@@ -198,6 +198,7 @@ void printActive(list::ui::Tfkodex& window, tviewertabhost& host) {
         output::tprintjob& print = job.job();
         print.setStep(
             [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
+        print.setLayoutHooks(output::tprintjob::pictureHooks(data->tadata));
         if (dialog.part() == tpart::list) {
             if (data->list) {
                 for (int row = 0; row < data->list->rowCount(); ++row) {

@@ -121,6 +121,7 @@ class toutputsession {
 
     viewer::tviewer& viewer() { return *viewer_; }
     qint32 act() const { return act_; }
+    db::Transaction& data() { return data_->tadata; }
 
   private:
     tstreaminteraction interaction_;
@@ -207,6 +208,7 @@ int runPrint(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         }
         output::tprintjob job(writer, painter, viewer::tviewlook::current().font,
                               viewer::tnovelsrule::fromOptions());
+        job.setLayoutHooks(output::tprintjob::pictureHooks(session.data()));
         job.printRange(zone, 1, zone.document.textLength() - 1, true);
         painter.end();
         pages = job.pageCount();

@@ -7,9 +7,11 @@
 #include <algorithm>
 
 #include "core/helpers.h"
+#include "db/firebird.h"
 #include "output/export.h"
 #include "viewer/labels.h"
 #include "viewer/layout.h"
+#include "viewer/picture.h"
 #include "viewer/renderer.h"
 #include "viewer/toc.h"
 #include "viewer/zone.h"
@@ -62,6 +64,19 @@ tprintjob::tprintjob(QPagedPaintDevice& device, QPainter& painter, const QString
 
 tprintjob::~tprintjob() = default;
 
+viewer::tlayouthooks tprintjob::pictureHooks(db::Transaction& data) {
+    viewer::tlayouthooks hooks;
+    hooks.loadPicture = [&data](qint32 id) -> std::optional<viewer::tpicture> {
+        try {
+            return viewer::loadPicture(data, id);
+        } catch (const db::Error&) {
+            // A page cannot stop for a picture: one that cannot be read is left out.
+            return std::nullopt;
+        }
+    };
+    return hooks;
+}
+
 int tprintjob::mm(double millimetres, bool vertical) const {
     return millimetresToPixels(millimetres, vertical ? dpiY_ : dpiX_);
 }
@@ -72,7 +87,7 @@ tlayout& tprintjob::layoutFor(txzonerec& zone) {
     if (zone_ != &zone || !layout_) {
         renderer_.reset();
         layout_ = std::make_unique<tlayout>(zone, viewer::tlayoutdevice::of(device_, false), 100,
-                                            textWidth_, textFont_, rule_);
+                                            textWidth_, textFont_, rule_, hooks_);
         renderer_ = std::make_unique<viewer::trenderer>(*layout_);
         renderer_->setOptions({false, false, false});
         zone_ = &zone;

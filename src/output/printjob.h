@@ -21,13 +21,16 @@
 #include <vector>
 
 #include "viewer/amended.h"
+#include "viewer/layout.h"
 
 class QPagedPaintDevice;
 class QPainter;
 
+namespace kodex::db {
+class Transaction;
+}
 namespace kodex::viewer {
 struct txzonerec;
-class tlayout;
 class trenderer;
 }  // namespace kodex::viewer
 
@@ -63,6 +66,12 @@ class tprintjob {
     // Told now and then how far a range has got (positions done of positions in all); returns
     // false to cancel, upon which the printing call throws tprintcancelled.
     void setStep(std::function<bool(qint64 done, qint64 total)> step) { step_ = std::move(step); }
+    // What the layout asks of the program (pictures above all); set before the first print
+    // call. Without hooks no pictures are printed.
+    void setLayoutHooks(viewer::tlayouthooks hooks) { hooks_ = std::move(hooks); }
+    // Hooks that read pictures from the data database in data (active while printing); a
+    // picture that cannot be read is left out, as on the screen.
+    static viewer::tlayouthooks pictureHooks(db::Transaction& data);
 
     // Positions a..c of zone (inclusive) with headings when asked: the first heading line is
     // the path label with the act's title of the provision at a (the act label with title
@@ -122,6 +131,7 @@ class tprintjob {
     QFont normal_;
     QFont heading_;
     std::function<bool(qint64, qint64)> step_;
+    viewer::tlayouthooks hooks_;
     viewer::txzonerec* zone_ = nullptr;
     std::unique_ptr<viewer::tlayout> layout_;
     std::unique_ptr<viewer::trenderer> renderer_;

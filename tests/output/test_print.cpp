@@ -121,6 +121,41 @@ TEST_F(PrintTest, WholeActHasEveryHeadingInOrderOnRisingPages) {
     EXPECT_TRUE(text.join(QString()).contains(QStringLiteral("Osobní automobily")));
 }
 
+TEST_F(PrintTest, PicturesArePrintedWithTheLayoutHooks) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "pdfimages (poppler-utils) is missing";
+    viewer::tviewertabs tabs;
+    viewer::tloader loader(c().context(viewer::testing::workingDay()), tabs);
+    viewer::tviewer* v =
+        loader.openVersion(c().firstVersion, -1, viewer::kTabAct, 0, viewer::testing::workingDay());
+    ASSERT_NE(v, nullptr);
+    qint32 section5 = -1;
+    for (const qint32 s : sectionProvisions(v->zone))
+        if (v->zone.provisions[size_t(s)].name == QStringLiteral("§ 5")) section5 = s;
+    ASSERT_GE(section5, 0);
+    const auto [start, end] = sectionRange(v->zone, section5);
+    const auto images = [](const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        p.waitForFinished(60000);
+        // Two lines of titles, then one line an image.
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QChar(u'\n')).size() -
+               2;
+    };
+    const QString without =
+        printPdf([&](tprintjob& job) { job.printRange(v->zone, start, end - 1, false); });
+    EXPECT_EQ(images(without), 0);
+    // A picture once missing stays missing in its document: a fresh one for the hooks.
+    viewer::tviewer* fresh =
+        loader.openVersion(c().firstVersion, -1, viewer::kTabAct, 0, viewer::testing::workingDay());
+    ASSERT_NE(fresh, nullptr);
+    const QString with = printPdf([&](tprintjob& job) {
+        job.setLayoutHooks(tprintjob::pictureHooks(*c().databases->tadata));
+        job.printRange(fresh->zone, start, end - 1, false);
+    });
+    EXPECT_EQ(images(with), 1);
+}
+
 TEST_F(PrintTest, ARangeStopsAfterItsLastPositionAndSectionsCanFollow) {
     viewer::tviewertabs tabs;
     viewer::tloader loader(c().context(viewer::testing::workingDay()), tabs);
