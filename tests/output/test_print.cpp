@@ -13,12 +13,14 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "core/helpers.h"
 #include "core/interaction.h"
 #include "datagen/demo.h"
 #include "output/export.h"
 #include "output/printjob.h"
 #include "support/guiapp.h"
 #include "support/testenv.h"
+#include "viewer/copy.h"
 #include "viewer/loader.h"
 #include "viewer/storedtext.h"
 #include "viewerdb.h"
@@ -226,6 +228,40 @@ TEST_F(PrintTest, TooWideTextsAreShortenedToFit) {
         EXPECT_EQ(tprintjob::shortened(QStringLiteral("ab"), job.normalFont(), 5000, nullptr),
                   QStringLiteral("ab"));
     });
+}
+
+// The copy of a selection of a loaded act in its clipboard envelope: the selection ends inside
+// the bold heading "§ 10", so the fragment ends with the paragraph's close and no style tag
+// (tags open only where a chunk reaches its run's end), and the envelope's offsets point at
+// "<html>", the end, and the fragment's two ends.
+TEST_F(PrintTest, ACopyCutInsideABoldHeadingInItsEnvelope) {
+    viewer::tviewertabs tabs;
+    viewer::tloader loader(c().context(viewer::testing::workingDay()), tabs);
+    viewer::tviewer* v =
+        loader.openVersion(c().firstVersion, -1, viewer::kTabAct, 0, viewer::testing::workingDay());
+    ASSERT_NE(v, nullptr);
+    qint32 at = -1;
+    for (const viewer::tprovision& p : v->zone.provisions)
+        if (p.name == QStringLiteral("§ 10")) at = p.start;
+    ASSERT_GE(at, 0);
+    // From the end of § 9 into the heading: "...\r\n§ " with the "1" and "0" left out.
+    const QString fragment = viewer::selectionHtml(v->zone.document, at - 8, at + 1);
+    EXPECT_TRUE(fragment.endsWith(QStringLiteral("'>\r\n§ </p>\r\n"))) << fragment.toStdString();
+    EXPECT_FALSE(fragment.contains(QStringLiteral("<b>")));
+    EXPECT_FALSE(fragment.contains(QStringLiteral("</b>")));
+    const QByteArray envelope = htmlFormatEnvelope(fragment);
+    const auto offset = [&envelope](const char* name) {
+        const qsizetype i = envelope.indexOf(name) + qsizetype(qstrlen(name));
+        EXPECT_TRUE(envelope.mid(i, 10).toLongLong() > 0 && envelope.at(i + 10) == '\r');
+        return envelope.mid(i, 10).toLongLong();
+    };
+    EXPECT_TRUE(envelope.mid(offset("StartHTML:")).startsWith("<html>"));
+    EXPECT_EQ(offset("EndHTML:"), envelope.size());
+    EXPECT_TRUE(envelope.left(offset("StartFragment:")).endsWith("<!--StartFragment-->\r\n"));
+    EXPECT_EQ(
+        envelope.mid(offset("StartFragment:"), offset("EndFragment:") - offset("StartFragment:")),
+        fragment.toUtf8());
+    EXPECT_TRUE(envelope.mid(offset("EndFragment:")).startsWith("<!--EndFragment-->"));
 }
 
 // ---- kodex-cli over the demo collection ----
