@@ -112,6 +112,8 @@ QString tprintjob::shortened(const QString& text, const QFont& font, int width,
 void tprintjob::drawText(const QString& text, const QFont& font, int x, int width,
                          bool rightAligned) {
     if (text.isEmpty()) return;
+    ensurePage();
+    used_ = true;
     const QString shown = shortened(text, font, width, device_);
     const QFontMetrics metrics(font, device_);
     const int w = metrics.horizontalAdvance(shown);
@@ -122,14 +124,24 @@ void tprintjob::drawText(const QString& text, const QFont& font, int x, int widt
 
 void tprintjob::advance(int height) {
     y_ += height;
-    if (y_ >= bottomLimit_) newPage();
+    if (y_ >= bottomLimit_) pending_ = true;
 }
 
 void tprintjob::newPage() {
+    if (used_)
+        pending_ = true;
+    else
+        y_ = top_;
+}
+
+void tprintjob::ensurePage() {
+    if (!pending_) return;
     if (renderer_) renderer_->flushGlyphs(*painter_);
     device_->newPage();
     ++pages_;
     y_ = top_;
+    pending_ = false;
+    used_ = false;
 }
 
 void tprintjob::emptyLine() {
@@ -138,6 +150,7 @@ void tprintjob::emptyLine() {
 }
 
 void tprintjob::printHeadings(txzonerec& zone, qint32 a, bool actLabel) {
+    ensurePage();
     y_ = headingTop_;
     const qint32 index = zone.provisionAt(a);
     if (index >= 0) {
@@ -167,6 +180,8 @@ void tprintjob::printRange(txzonerec& zone, qint32 a, qint32 c, bool headings, b
         const qint32 position = layout.unitPosition(unit);
         if (position > c) break;
         const int height = layout.unitHeight(unit);
+        ensurePage();
+        used_ = true;
         if (tlayout::isRow(unit)) {
             // Cells reaching down from the previous page are not repeated; a row that starts a
             // page gets the top border that the row above drew on the page before.

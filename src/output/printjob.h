@@ -95,9 +95,12 @@ class tprintjob {
     void printColumns(const QStringList& texts, const std::vector<double>& columns);
     // One empty line in the normal font.
     void emptyLine();
-    // Starts a new page at the top margin.
+    // What follows starts on a new page at the top margin (nothing happens to a page that is
+    // still empty). Pages are begun when something is drawn on them, so a job never ends
+    // with an empty page.
     void newPage();
 
+    // The pages begun so far.
     int pageCount() const { return pages_; }
     // The text width and margins in device pixels.
     int textWidth() const { return textWidth_; }
@@ -114,6 +117,7 @@ class tprintjob {
     void printHeadings(viewer::txzonerec& zone, qint32 a, bool actLabel);
     void drawText(const QString& text, const QFont& font, int x, int width, bool rightAligned);
     void advance(int height);
+    void ensurePage();
     void drawTopBorder(qint16 table, qint16 row);
     int lineHeight(const QFont& font) const;
     int mm(double millimetres, bool vertical) const;
@@ -128,6 +132,8 @@ class tprintjob {
     int left_ = 0, top_ = 0, headingTop_ = 0, bottomLimit_ = 0, textWidth_ = 0;
     int y_ = 0;
     int pages_ = 1;
+    bool pending_ = false;  // the next drawing begins a new page
+    bool used_ = false;     // something was drawn on the current page
     QFont normal_;
     QFont heading_;
     std::function<bool(qint64, qint64)> step_;

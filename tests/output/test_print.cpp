@@ -219,6 +219,32 @@ TEST_F(PrintTest, CancellingStopsTheJob) {
     EXPECT_EQ(calls, 2);
 }
 
+// A page is begun only when something is drawn on it: lines that fill the first page to its
+// bottom leave no empty page behind, and asking for a new page on an empty one adds none.
+TEST_F(PrintTest, NoEmptyPageAtTheEndOrOnRequest) {
+    int perPage = 0;
+    printPdf([&](tprintjob& job) {
+        while (job.pageCount() == 1) {
+            job.printColumns({QStringLiteral("řádek %1").arg(perPage + 1)}, {0});
+            ++perPage;
+        }
+        --perPage;  // the last line went to the second page
+    });
+    ASSERT_GT(perPage, 10);
+    int pages = 0;
+    const QString pdf = printPdf(
+        [&](tprintjob& job) {
+            for (int i = 0; i < perPage; ++i)
+                job.printColumns({QStringLiteral("řádek %1").arg(i + 1)}, {0});
+            job.newPage();
+        },
+        &pages);
+    EXPECT_EQ(pages, 1);
+    const QStringList text = pdfPages(pdf);
+    ASSERT_EQ(text.size(), 1);
+    EXPECT_TRUE(text[0].contains(QStringLiteral("řádek %1").arg(perPage)));
+}
+
 TEST_F(PrintTest, TooWideTextsAreShortenedToFit) {
     printPdf([&](tprintjob& job) {
         const QString longText(400, QChar(u'W'));
