@@ -194,7 +194,9 @@ void printActive(list::ui::Tfkodex& window, tviewertabhost& host) {
     output::ui::tprinterjob job(*printer, dialog.windowTitle());
     tprintprogress progress(&window);
     try {
-        if (!job.active()) throw std::runtime_error("Tiskárnu nelze použít");
+        if (!job.active())
+            throw std::runtime_error(
+                QStringLiteral("Tiskárnu nelze použít\r\n\r\n%1").arg(job.error()).toStdString());
         output::tprintjob& print = job.job();
         print.setStep(
             [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
@@ -220,7 +222,7 @@ void printActive(list::ui::Tfkodex& window, tviewertabhost& host) {
             else
                 print.printRange(copy, range.first, range.second, true);
         }
-        job.end();
+        if (!job.end()) throw std::runtime_error(job.error().toStdString());
     } catch (const output::tprintcancelled&) {
         job.abort();
     } catch (const std::exception& e) {

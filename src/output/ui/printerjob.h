@@ -20,7 +20,9 @@ namespace kodex::output::ui {
 class tprinterjob {
   public:
     // Starts the job on printer (set up by the caller, e.g. from Tfprint): a full page, the
-    // document name "Kodex - " + title. active() tells whether the printer took the job.
+    // document name "Kodex - " + title. active() tells whether the printer took the job. A
+    // PDF file is written under a temporary name beside it and gets its name only when the
+    // job ends well, so that nothing half-written stands under the name asked for.
     tprinterjob(QPrinter& printer, const QString& title);
     // Ends the job when end() or abort() has not.
     ~tprinterjob();
@@ -30,13 +32,20 @@ class tprinterjob {
     bool active() const { return job_ != nullptr; }
     // The engine's job; only while active.
     tprintjob& job() { return *job_; }
-    // Ends the job: the pages go to the printer or the file.
-    void end();
+    // Ends the job: the pages go to the printer or the file. False when the PDF file could not
+    // be given its name (error() says why; nothing is left under the temporary name).
+    bool end();
+    QString error() const { return error_; }
     // Ends the job without printing: the printer drops it, a PDF file is removed.
     void abort();
 
   private:
+    void restoreName();
+
     QPrinter* printer_;
+    QString target_;     // the PDF file asked for; empty when printing on a printer
+    QString temporary_;  // where the PDF is written meanwhile
+    QString error_;
     QPainter painter_;
     std::unique_ptr<tprintjob> job_;
 };

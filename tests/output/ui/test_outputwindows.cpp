@@ -249,6 +249,22 @@ TEST_F(OutputWindows, PrintingRefusesTooManyCopiesAndPrintsToAPdfFile) {
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains(u"Občanský zákoník"_s));
     EXPECT_TRUE(printed.contains(u"Znění platné od"_s));
+    // Only the finished file stands in the folder: it was written under another name.
+    EXPECT_EQ(QDir(env.root()).entryList({u"*.pdf"_s}, QDir::Files | QDir::Hidden),
+              QStringList{u"tisk.pdf"_s});
+
+    // A PDF under a file cannot be written: the error box, nothing under the name.
+    interaction.clear();
+    const QString refused = env.writeFile(u"soubor"_s, "x") + u"/tisk.pdf"_s;
+    drive("aprint", {{u"Tfprint"_s, [&](QDialog* d) {
+                          auto* printers = child<QComboBox>(d, "cbtiskarna");
+                          printers->setCurrentIndex(printers->count() - 1);
+                          child<QLineEdit>(d, "esouborpdf")->setText(refused);
+                          QTest::mouseClick(child<QPushButton>(d, "btisk"), Qt::LeftButton);
+                      }}});
+    ASSERT_EQ(texts(tinteractionkind::error).size(), 1u);
+    EXPECT_TRUE(texts(tinteractionkind::error)[0].startsWith(u"Tiskárnu nelze použít"_s));
+    EXPECT_FALSE(QFile::exists(refused));
 }
 
 TEST_F(OutputWindows, AVeryLongWholeTextIsPrintedOnlyWhenTheUserAgrees) {
