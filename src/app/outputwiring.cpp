@@ -135,12 +135,14 @@ void exportActive(list::ui::Tfkodex& window, tviewertabhost& host) {
 // Progress of a print job that the user can cancel.
 class tprintprogress {
   public:
-    explicit tprintprogress(QWidget* parent)
+    // A long job shows its window at once, a short one only when it takes half a second.
+    tprintprogress(QWidget* parent, bool longJob)
         : dialog_(QStringLiteral("Probíhá tisk ..."), QStringLiteral("Storno"), 0, 1000, parent) {
         dialog_.setObjectName(QStringLiteral("Tfprogress"));
         dialog_.setWindowTitle(QStringLiteral("Tisk"));
         dialog_.setWindowModality(Qt::WindowModal);
-        dialog_.setMinimumDuration(500);
+        dialog_.setMinimumDuration(longJob ? 0 : 500);
+        if (longJob) dialog_.show();
     }
     bool step(qint64 done, qint64 total) {
         dialog_.setValue(total > 0 ? int(std::clamp<qint64>(done * 1000 / total, 0, 999)) : 0);
@@ -192,7 +194,10 @@ void printActive(list::ui::Tfkodex& window, tviewertabhost& host) {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     output::ui::tprinterjob job(*printer, dialog.windowTitle());
-    tprintprogress progress(&window);
+    const bool longJob =
+        range.second - range.first >= output::ui::kLongText ||
+        (dialog.part() == tpart::list && data->list && data->list->rowCount() > 2000);
+    tprintprogress progress(&window, longJob);
     try {
         if (!job.active())
             throw std::runtime_error(

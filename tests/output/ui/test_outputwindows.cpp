@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -29,7 +31,9 @@
 #include "core/counters.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
+#include "datagen/builder.h"
 #include "datagen/demo.h"
+#include "datagen/formatstream.h"
 #include "list/actlist.h"
 #include "list/registers.h"
 #include "list/tdata.h"
@@ -68,7 +72,7 @@ class OutputWindows : public ::testing::Test {
         list::registers() = list::tregisters();
         const QString folder = env.path(u"data"_s);
         QDir().mkpath(folder);
-        datagen::generateDemo(folder + u"/PREDPISY.FDB"_s);
+        writeData(folder + u"/PREDPISY.FDB"_s);
         scope = std::make_unique<tinteractionscope>(interaction);
         if (editorial())
             env.writeFile(u"xdg/Tolvaro.conf"_s, "[General]\nRedakce=true\nSbirka=" +
@@ -94,6 +98,8 @@ class OutputWindows : public ::testing::Test {
 
     // The publisher's editors' mode ("Redakce" in the machine settings) with its export root.
     virtual bool editorial() const { return false; }
+    // The collection: the demo unless a suite needs another.
+    virtual void writeData(const QString& path) { datagen::generateDemo(path); }
 
     void TearDown() override {
         host.reset();
@@ -358,6 +364,63 @@ TEST_F(EditorialOutputWindows, EditorsExportTheirTextAndRunTheBulkExport) {
     EXPECT_TRUE(report.startsWith(u"Hromadný export textů je ukončen\r\n\r\nDoba trvání: "_s));
     EXPECT_TRUE(report.endsWith(u"Počet chyb: 0"_s)) << report.toStdString();
     EXPECT_TRUE(QFile::exists(proposed));
+}
+
+// One long act: printing it takes long enough for the progress window to show.
+class LongActOutputWindows : public OutputWindows {
+  protected:
+    void writeData(const QString& path) override {
+        using namespace datagen;
+        DataBuilder b(path);
+        b.addPeriodical({1, u"Sbírka zákonů"_s, u"Sb."_s, 0});
+        const int act = b.addAct({0, 1, 2020, 1, 1, dayNumber(2020, 1, 1), 1, 900,
+                                  u"Dlouhý zákon"_s, u"Dlouhý zákon"_s, false});
+        const int event = b.addEvent({0, act, 0, u'A', dayNumber(2020, 1, 1), 1, 1});
+        std::vector<Provision> provisions;
+        const QString sentence =
+            u"Tento odstavec je dlouhý, aby se tisk předpisu protáhl na mnoho "
+            "stran a bylo vidět, jak daleko je."_s;
+        for (int n = 1; n <= 4000; ++n)
+            provisions.push_back({u"par%1"_s.arg(n), 6, u'T', u"§ %1"_s.arg(n),
+                                  storedText(u"§ %1\n(1) %2 %2\n(2) %2"_s.arg(n).arg(sentence)),
+                                  QByteArray()});
+        b.addVersion(event, provisions);
+        b.addRelease({1, dayNumber(2021, 1, 1), u"1"_s, u"2021"_s, u"Zkušební"_s, 1});
+        b.finish();
+    }
+};
+
+TEST_F(LongActOutputWindows, PrintingShowsProgressAndCanBeCancelled) {
+    qint32 id = list::registers().acts.at(0).id;
+    viewer::ui::tviewtabsheet* sheet = host->openAct(id);
+    ASSERT_NE(sheet, nullptr);
+    const QString pdf = env.path(u"dlouhy.pdf"_s);
+    // The text is long: the question before it is answered Yes.
+    interaction.pushAnswer(true);
+    bool cancelled = false;
+    drive("aprint", {{u"Tfprint"_s,
+                      [&](QDialog* d) {
+                          auto* printers = child<QComboBox>(d, "cbtiskarna");
+                          printers->setCurrentIndex(printers->count() - 1);
+                          child<QLineEdit>(d, "esouborpdf")->setText(pdf);
+                          child<QRadioButton>(d, "rbcely")->setChecked(true);
+                          QTest::mouseClick(child<QPushButton>(d, "btisk"), Qt::LeftButton);
+                      }},
+                     {u"Tfprogress"_s, [&](QDialog* d) {
+                          // The window shows while the pages are printed: Storno stops them.
+                          if (cancelled) return;
+                          auto* bar = d->findChild<QProgressBar*>();
+                          ASSERT_NE(bar, nullptr);
+                          QTest::mouseClick(d->findChild<QPushButton*>(), Qt::LeftButton);
+                          cancelled = true;
+                      }}});
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(seen.contains(u"Tfprogress"_s));
+    EXPECT_EQ(texts(tinteractionkind::question),
+              std::vector<QString>{u"Text je příliš dlouhý, opravdu vytisknout?"_s});
+    EXPECT_TRUE(texts(tinteractionkind::error).empty());
+    // Nothing is left: neither the file nor its temporary name.
+    EXPECT_TRUE(QDir(env.root()).entryList({u"*.pdf"_s}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace
