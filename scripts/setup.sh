@@ -26,6 +26,7 @@ packages=(
   hunspell-cs hunspell-tools
   libgtest-dev
   fonts-liberation2 xvfb xauth util-linux
+  poppler-utils
 )
 
 install_packages() {

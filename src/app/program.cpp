@@ -10,6 +10,7 @@
 
 #include "app/historywiring.h"
 #include "app/comparewiring.h"
+#include "app/outputwiring.h"
 #include "app/searchwiring.h"
 #include "app/testmode.h"
 #include "app/viewerwiring.h"
@@ -202,6 +203,7 @@ int runKodex(int argc, char** argv) {
     connectSearch(*window, *viewers);
     connectHistory(*window, *viewers);
     connectCompare(*window, *data, protocol.get());
+    connectOutput(*window, *viewers);
     ui::Tfprogress progress(window.get());
     setCurrentProgress(&progress);
     std::unique_ptr<ttestmoderun> check;

@@ -9,6 +9,7 @@
 
 #include "cli/historycommand.h"
 #include "cli/diffcommand.h"
+#include "cli/outputcommand.h"
 #include "cli/searchcommand.h"
 #include "cli/streaminteraction.h"
 #include "cli/viewercommands.h"
@@ -47,7 +48,8 @@ const char* const kListUsage =
 
 const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage() +
                        QLatin1Char('\n') + searchCommandUsage() + QLatin1Char('\n') +
-                       historyCommandsUsage() + QLatin1Char('\n') + diffCommandUsage();
+                       historyCommandsUsage() + QLatin1Char('\n') + diffCommandUsage() +
+                       QLatin1Char('\n') + outputCommandsUsage();
 
 struct tlistoptions {
     QString date;
@@ -201,6 +203,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (command == QStringLiteral("news")) return runNews(arguments.mid(1), out, err);
     if (command == QStringLiteral("history")) return runHistory(arguments.mid(1), out, err);
     if (command == QStringLiteral("diff")) return runDiff(arguments.mid(1), out, err);
+    if (command == QStringLiteral("export")) return runExport(arguments.mid(1), out, err);
+    if (command == QStringLiteral("print")) return runPrint(arguments.mid(1), out, err);
     err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
     return 2;
 }

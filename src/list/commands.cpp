@@ -24,9 +24,9 @@ tcommand command(const char* name, const QString& caption, QStringList shortcuts
 std::vector<tcommand> buildCommands() {
     constexpr bool kWorks = true;
     std::vector<tcommand> list{
-        command("aprint", QStringLiteral("Tisk"), {QStringLiteral("Ctrl+P")}, usage::print),
-        command("aexport", QStringLiteral("Export"), {}, usage::exportText),
-        command("aexporthromadny", QStringLiteral("Hromadný export textů"), {}, -1, false, true),
+        command("aprint", QStringLiteral("Tisk"), {QStringLiteral("Ctrl+P")}, usage::print, kWorks),
+        command("aexport", QStringLiteral("Export"), {}, usage::exportText, kWorks),
+        command("aexporthromadny", QStringLiteral("Hromadný export textů"), {}, -1, kWorks, true),
         command("aexit", QStringLiteral("Konec"), {}, -1, kWorks),
         command("acopy", QStringLiteral("Kopírovat"),
                 {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Ins")}, -1, kWorks),

@@ -62,14 +62,15 @@ TEST(Commands, TheListTabDisablesWhatNeedsAnOpenAct) {
     for (const char* name : {"acopy", "aselectall", "afindsection", "apoznamka",
                              "ahistoryprovision", "asearchexpand", "aimages", "aclose"})
         EXPECT_FALSE(commandEnabled(QLatin1String(name), list)) << name;
-    for (const char* name : {"aexit", "ahelp", "ahelpcontent", "aabout", "abulletin",
-                             "ahistorynews", "ahistorynewsall", "ahistorynewsfiltered"})
+    // Printing and export serve the act list too.
+    for (const char* name : {"aexit", "ahelp", "ahelpcontent", "aabout", "abulletin", "aprint",
+                             "aexport", "ahistorynews", "ahistorynewsall", "ahistorynewsfiltered"})
         EXPECT_TRUE(commandEnabled(QLatin1String(name), list)) << name;
     EXPECT_FALSE(zoomEnabled(list));
     list.bulletin = false;
     EXPECT_FALSE(commandEnabled(QStringLiteral("abulletin"), list));
     // Whatever the rules, a command whose work is not in this build stays off.
-    EXPECT_FALSE(commandEnabled(QStringLiteral("aprint"), list));
+    EXPECT_FALSE(commandEnabled(QStringLiteral("aupdate"), list));
 }
 
 TEST(Commands, TheHistoryFollowsTheReleaseCategory) {
