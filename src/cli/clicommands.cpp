@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringConverter>
 
+#include "cli/infocommand.h"
 #include "cli/searchcommand.h"
 #include "cli/streaminteraction.h"
 #include "cli/viewercommands.h"
@@ -28,6 +29,7 @@ const char* const kListUsage =
     "  toc       vypíše obsah předpisu v jednom znění\n"
     "  check     provede samokontrolu dat jako testovací režim (protokol)\n"
     "  search    vyhledá slova v textech předpisů\n"
+    "  info      vypíše informace k předpisu (novely, prováděcí předpisy, ...)\n"
     "  help      vypíše tuto nápovědu (také --help)\n"
     "\n"
     "Volby příkazu list:\n"
@@ -39,7 +41,8 @@ const char* const kListUsage =
     "  --output=SOUBOR  zapíše seznam do souboru jako export programu\n";
 
 const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage() +
-                       QLatin1Char('\n') + searchCommandUsage();
+                       QLatin1Char('\n') + searchCommandUsage() +
+                       QLatin1Char('\n') + infoCommandUsage();
 
 struct tlistoptions {
     QString date;
@@ -186,6 +189,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (command == QStringLiteral("toc")) return runToc(arguments.mid(1), out, err);
     if (command == QStringLiteral("check")) return runCheck(arguments.mid(1), out, err);
     if (command == QStringLiteral("search")) return runSearch(arguments.mid(1), out, err);
+    if (command == QStringLiteral("info")) return runInfo(arguments.mid(1), out, err);
     err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
     return 2;
 }
