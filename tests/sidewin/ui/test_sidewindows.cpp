@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -49,6 +50,7 @@
 #include "list/ui/listtab.h"
 #include "list/ui/tfkodex.h"
 #include "sidewin/ui/tfdigest.h"
+#include "sidewin/ui/tfstatistics.h"
 #include "support/guiapp.h"
 #include "support/testenv.h"
 #include "viewer/loader.h"
@@ -232,7 +234,7 @@ class SideWindows : public ::testing::Test {
 TEST_F(SideWindows, AmendmentsPageCopiesSortsAndKeepsItsPartColumn) {
     const sidewin::testing::tsidefixture& f = fixture();
     selectAct(f.main);
-    QString copied, generalCopied;
+    QString copied, generalCopied, generalHtml;
     QStringList captions, afterTwoClicks;
     int rows = 0;
     bool partShown = false;
@@ -257,6 +259,7 @@ TEST_F(SideWindows, AmendmentsPageCopiesSortsAndKeepsItsPartColumn) {
                 pages->setCurrentIndex(0);
                 QTest::mouseClick(child<QPushButton>(d, "bcopy"), Qt::LeftButton);
                 generalCopied = QApplication::clipboard()->text();
+                generalHtml = QApplication::clipboard()->mimeData()->html();
             })}});
     EXPECT_EQ(captions, (QStringList{u"Obecné"_s, u"Čím je novelizován"_s, u"Čím je prováděn"_s,
                                      u"Co zrušuje"_s}));
@@ -272,6 +275,9 @@ TEST_F(SideWindows, AmendmentsPageCopiesSortsAndKeepsItsPartColumn) {
     EXPECT_EQ(afterTwoClicks.front(), u"Zákon, kterým se mění zákon hlavní podruhé"_s);
     EXPECT_EQ(afterTwoClicks.back(), u"Zákon hlavní"_s);
     EXPECT_TRUE(generalCopied.startsWith(u"Název: Zákon hlavní\r\n\r\nČíslo: 100/2000 Sb.\r\n"_s));
+    EXPECT_TRUE(
+        generalHtml.contains(u"<b>Název:</b> Zákon hlavní<br><br><b>Číslo:</b> 100/2000 Sb."_s))
+        << generalHtml.toStdString();
     EXPECT_EQ(usageCounters().counter(usage::amendments), 1);
     EXPECT_GE(usageCounters().counter(usage::copy), 2);
 }
@@ -493,6 +499,25 @@ TEST_F(SideWindows, StatisticsOrderResetAndSending) {
     EXPECT_TRUE(actionsAfter.contains(QRegularExpression(u"\\(0\\) +\\S.* = 1\n"_s)));
     EXPECT_EQ(counters.counter(usage::filter), 0);
     EXPECT_TRUE(counters.acts().empty());
+}
+
+TEST_F(SideWindows, StatisticsPrintTheVisiblePage) {
+    usageCounters().countAct(fixture().main);
+    sidewin::ui::Tfstatistics dialog(
+        window.get(), usageCounters(),
+        [](qint32 act) { return list::registers().acts.actLabel(act, true); },
+        sidewin::testing::sideToday(), {}, QUrl());
+    dialog.pages()->setCurrentIndex(1);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = env.path(u"statistika.pdf"_s);
+    printer.setOutputFileName(file);
+    ASSERT_TRUE(dialog.printOn(printer));
+    EXPECT_EQ(printer.docName(), u"Kodex - Uživatelská statistika"_s);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(4) == "%PDF");
+    EXPECT_GT(pdf.size(), 500);
 }
 
 TEST_F(SideWindows, FailedSendingIsReportedAndKeepsTheCounters) {
