@@ -40,6 +40,7 @@
 #include "core/counters.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
+#include "core/protocol.h"
 #include "core/usagecodes.h"
 #include "datagen/builder.h"
 #include "list/datetext.h"
@@ -357,6 +358,17 @@ TEST_F(SideWindows, ReferencesChosenFromTheInformationCloseBothAndOpenTheAct) {
 
 TEST_F(SideWindows, CitationsStayOpenWhenTheCitingProvisionIsNotInTheVersion) {
     const sidewin::testing::tsidefixture& f = fixture();
+    // In test mode the link that found no version goes to the protocol.
+    const QString protocolPath = env.path(u"protokol.txt"_s);
+    tprotocol protocol(protocolPath, now());
+    host.reset();
+    host = std::make_unique<viewer::ui::tviewertabhost>(
+        *window, viewer::ui::tviewertabhost::contextOf(*data, &protocol));
+    app::connectSideWindows(*window, *host);
+    const auto protocolText = [&protocolPath] {
+        QFile file(protocolPath);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
     viewer::tloader loader(host->context(), *host);
     ASSERT_NE(loader.openActVersionAtDate(f.cited, viewer::kTabAct, 0, dayNumber(2003, 6, 1)),
               nullptr);
@@ -371,6 +383,7 @@ TEST_F(SideWindows, CitationsStayOpenWhenTheCitingProvisionIsNotInTheVersion) {
     QString caption;
     QStringList paths;
     bool openAfterSection3 = false, openAfterSection2 = true;
+    QString protocolAfterSection3;
     whileModal(
         [&] {
             view->postReferences(section, viewer::ui::kReferencesOrdinary);
@@ -387,6 +400,7 @@ TEST_F(SideWindows, CitationsStayOpenWhenTheCitingProvisionIsNotInTheVersion) {
               grid->setCurrentIndex(grid->model()->index(row3, 0));
               QTest::mouseClick(child<QPushButton>(d, "bshow"), Qt::LeftButton);
               openAfterSection3 = d->isVisible();
+              protocolAfterSection3 = protocolText();
               grid->setCurrentIndex(grid->model()->index(row2, 0));
               QTest::keyClick(grid, Qt::Key_Return);
               openAfterSection2 = d->isVisible();
@@ -394,11 +408,14 @@ TEST_F(SideWindows, CitationsStayOpenWhenTheCitingProvisionIsNotInTheVersion) {
     EXPECT_EQ(caption, u"Odkazy na \"70/1999 Sb., § 1\""_s);
     EXPECT_EQ(paths.size(), 2);
     EXPECT_TRUE(openAfterSection3);
+    EXPECT_TRUE(protocolAfterSection3.contains(u"\nOdkaz se nepodařilo vybavit\n"_s))
+        << protocolAfterSection3.toStdString();
     EXPECT_FALSE(openAfterSection2);
     EXPECT_TRUE(interaction.texts(tinteractionkind::error).empty());
     EXPECT_EQ(view->zone().actId, f.main);
     EXPECT_TRUE(view->viewer().history.canBack());
     EXPECT_EQ(usageCounters().counter(usage::citations), 1);
+    host.reset();  // before the protocol it writes to
 }
 
 TEST_F(SideWindows, PeriodicalsWindowIsBuiltOnceReopenedAndCollapsedWhenOld) {
