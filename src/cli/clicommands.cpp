@@ -41,8 +41,8 @@ const char* const kListUsage =
     "  --output=SOUBOR  zapíše seznam do souboru jako export programu\n";
 
 const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage() +
-                       QLatin1Char('\n') + searchCommandUsage() +
-                       QLatin1Char('\n') + infoCommandUsage();
+                       QLatin1Char('\n') + searchCommandUsage() + QLatin1Char('\n') +
+                       infoCommandUsage();
 
 struct tlistoptions {
     QString date;
