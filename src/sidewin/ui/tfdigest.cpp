@@ -57,7 +57,9 @@ void Tfdigest::add(QTreeWidgetItem* parent, const std::vector<tdigestnode>& node
 }
 
 void Tfdigest::showAgain(bool collapseWhenOld) {
-    if (collapseWhenOld && hiddenAt_.isValid() && hiddenAt_.secsTo(now()) / 60 > 2) {
+    // A window still on screen was not hidden since hiddenAt_, whatever its age.
+    if (collapseWhenOld && !isVisible() && hiddenAt_.isValid() &&
+        hiddenAt_.secsTo(now()) / 60 > 2) {
         tbusycursor busy;
         tree_->collapseAll();
     }
