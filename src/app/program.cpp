@@ -12,6 +12,7 @@
 #include "app/comparewiring.h"
 #include "app/outputwiring.h"
 #include "app/searchwiring.h"
+#include "app/sidewiring.h"
 #include "app/testmode.h"
 #include "app/viewerwiring.h"
 #include "core/interaction.h"
@@ -204,6 +205,7 @@ int runKodex(int argc, char** argv) {
     connectHistory(*window, *viewers);
     connectCompare(*window, *data, protocol.get());
     connectOutput(*window, *viewers);
+    connectSideWindows(*window, *viewers);
     ui::Tfprogress progress(window.get());
     setCurrentProgress(&progress);
     std::unique_ptr<ttestmoderun> check;

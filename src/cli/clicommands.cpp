@@ -10,6 +10,7 @@
 #include "cli/historycommand.h"
 #include "cli/diffcommand.h"
 #include "cli/outputcommand.h"
+#include "cli/infocommand.h"
 #include "cli/searchcommand.h"
 #include "cli/streaminteraction.h"
 #include "cli/viewercommands.h"
@@ -36,6 +37,7 @@ const char* const kListUsage =
     "  news      vypíše, co je nového ve všech předpisech za období\n"
     "  history   vypíše historii jednoho ustanovení\n"
     "  diff      porovná dvě znění předpisu\n"
+    "  info      vypíše informace k předpisu (novely, prováděcí předpisy, ...)\n"
     "  help      vypíše tuto nápovědu (také --help)\n"
     "\n"
     "Volby příkazu list:\n"
@@ -49,7 +51,8 @@ const char* const kListUsage =
 const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage() +
                        QLatin1Char('\n') + searchCommandUsage() + QLatin1Char('\n') +
                        historyCommandsUsage() + QLatin1Char('\n') + diffCommandUsage() +
-                       QLatin1Char('\n') + outputCommandsUsage();
+                       QLatin1Char('\n') + outputCommandsUsage() + QLatin1Char('\n') +
+                       infoCommandUsage();
 
 struct tlistoptions {
     QString date;
@@ -205,6 +208,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (command == QStringLiteral("diff")) return runDiff(arguments.mid(1), out, err);
     if (command == QStringLiteral("export")) return runExport(arguments.mid(1), out, err);
     if (command == QStringLiteral("print")) return runPrint(arguments.mid(1), out, err);
+    if (command == QStringLiteral("info")) return runInfo(arguments.mid(1), out, err);
     err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
     return 2;
 }

@@ -123,9 +123,11 @@ TEST_F(MainWindowTest, TheMenuBarHasItsMenusAndCaptions) {
 TEST_F(MainWindowTest, KeysAreCountedBeforeAnyControlSeesThem) {
     start();
     grid()->setFocus();
-    QTest::keyClick(grid(), Qt::Key_I,
-                    Qt::ControlModifier);  // "Zobrazit všeobecné informace" is off
-    EXPECT_EQ(usageCounters().counter(97), 0);
+    QTest::keyClick(grid(), Qt::Key_C, Qt::ControlModifier);  // "Kopírovat" is off on the list
+    EXPECT_EQ(usageCounters().counter(38), 0);
+    QTest::keyClick(grid(), Qt::Key_I, Qt::ControlModifier);  // "Zobrazit všeobecné informace"
+    EXPECT_EQ(usageCounters().counter(97), 1);
+    EXPECT_EQ(usageCounters().counter(96), 1);
     QTest::keyClick(grid(), Qt::Key_F1);
     EXPECT_EQ(usageCounters().counter(41), 1);
     EXPECT_EQ(usageCounters().counter(40), 1);  // the help request itself
@@ -315,10 +317,10 @@ void expectEditorial(MainWindowTest& t, bool editorial) {
         if (a->text() == QStringLiteral("Hromadný export textů")) bulk = a;
     ASSERT_NE(bulk, nullptr);
     EXPECT_EQ(bulk->isVisible(), editorial);
-    // F11 is the statistics only in the editorial office, and the statistics dialog is not in
-    // this build: nothing is counted either way.
+    // F11 is the statistics only in the editorial office (no dialog is wired to the window
+    // here, so only the count shows it).
     QTest::keyClick(t.grid(), Qt::Key_F11);
-    EXPECT_EQ(usageCounters().counter(85), 0);
+    EXPECT_EQ(usageCounters().counter(85), editorial ? 1 : 0);
 }
 
 }  // namespace
