@@ -10,6 +10,7 @@
 
 #include "app/searchwiring.h"
 #include "app/testmode.h"
+#include "app/userdatawiring.h"
 #include "app/viewerwiring.h"
 #include "core/interaction.h"
 #include "core/progress.h"
@@ -198,6 +199,7 @@ int runKodex(int argc, char** argv) {
         *window, viewer::ui::tviewertabhost::contextOf(*data, protocol.get()));
     connectViewerDialogs(*window, *viewers);
     connectSearch(*window, *viewers);
+    connectUserData(*window, *viewers);
     ui::Tfprogress progress(window.get());
     setCurrentProgress(&progress);
     std::unique_ptr<ttestmoderun> check;
