@@ -259,6 +259,25 @@ TEST_F(UserDataWindows, AnExistingNoteOpensReadOnlyAndIsSavedOnlyWhenChanged) {
     setNowOverride(QDateTime());
 }
 
+TEST_F(UserDataWindows, ADamagedNoteOpensAsFarAsItReadsAndIsNotOverwritten) {
+    tviewtabsheet* sheet = openTax();
+    const viewer::tprovision p = sheet->viewer()->zone().provisions[size_t(current(sheet))];
+    const userdata::tnotekey key{p.act, p.firstPath};
+    userdata::tnotes& notes = user->notes();
+    notes.openOrCreate(key, u"586/1992 Sb., § 1"_s);
+    const QByteArray damaged(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\b Tu\\'e8n\\'e9 za\\u269?\\'e1tek\\par "
+        "{{{\\*\\bad \\bin999999 xx");
+    notes.save(key, damaged);
+    QString shown;
+    trigger("apoznamka", {{u"Tfnote"_s, once([&](QDialog* d) {
+                               shown =
+                                   static_cast<userdata::ui::Tfnote*>(d)->editor()->toPlainText();
+                           })}});
+    EXPECT_TRUE(shown.startsWith(u"Tu"_s)) << shown.toStdString();
+    EXPECT_EQ(notes.load(key)->text, damaged);
+}
+
 TEST_F(UserDataWindows, SaveAsWritesRtfOrPlainTextByTheExtension) {
     openTax();
     QString rtfFile = env.path(u"Poznamka.Rtf"_s), txtFile = env.path(u"poznamka.txt"_s);
