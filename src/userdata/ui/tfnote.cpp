@@ -364,7 +364,14 @@ bool Tfnote::formClose() {
                 false);
         }
     }
-    if (created_) notes_.remove(key_);
+    if (created_) {
+        try {
+            notes_.remove(key_);
+        } catch (const db::Error& e) {
+            // The index could not be read again; the note itself is handled.
+            currentInteraction().error(e.message());
+        }
+    }
     return true;
 }
 
