@@ -97,8 +97,8 @@ std::vector<tcommand> buildCommands() {
             const int activity = prefix == std::string_view("abmg")   ? usage::goToBookmark
                                  : prefix == std::string_view("abmt") ? usage::toggleBookmark
                                                                       : -1;
-            tcommand c = command(prefix, QStringLiteral("Záložka &%1").arg(digit), {}, activity,
-                                 true);
+            tcommand c =
+                command(prefix, QStringLiteral("Záložka &%1").arg(digit), {}, activity, kWorks);
             c.name += QString::number(digit);
             list.push_back(c);
         }
