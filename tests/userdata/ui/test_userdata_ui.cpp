@@ -46,6 +46,7 @@
 #include "support/testenv.h"
 #include "userdata/ui/bookmarkpanel.h"
 #include "userdata/ui/tfnote.h"
+#include "viewer/renderer.h"
 #include "viewer/ui/tviewkodex.h"
 #include "viewer/ui/tviewtabsheet.h"
 #include "viewer/ui/twintext.h"
@@ -276,6 +277,45 @@ TEST_F(UserDataWindows, ADamagedNoteOpensAsFarAsItReadsAndIsNotOverwritten) {
                            })}});
     EXPECT_TRUE(shown.startsWith(u"Tu"_s)) << shown.toStdString();
     EXPECT_EQ(notes.load(key)->text, damaged);
+}
+
+TEST_F(UserDataWindows, TheNoteMarkInTheGutterOpensTheNote) {
+    tviewtabsheet* sheet = openTax();
+    const qint32 provision = current(sheet);
+    const viewer::tprovision p = sheet->viewer()->zone().provisions[size_t(provision)];
+    user->notes().openOrCreate({p.act, p.firstPath}, u"586/1992 Sb., § 1"_s);
+    user->notes().reload();
+    const viewer::tprovisionmarks marks = sheet->viewer()->marksOf(provision);
+    ASSERT_TRUE(marks.note);
+    const int slot = viewer::trenderer::markSlots(marks).note;
+    drive([&] { sheet->viewer()->markClicked(provision, slot, marks); }, {});
+    EXPECT_EQ(seen, QStringList{u"Tfnote"_s});
+    EXPECT_EQ(usageCounters().counter(usage::noteViewIcon), 1);
+    EXPECT_EQ(usageCounters().counter(usage::noteView), 1);
+    // An existing note is never deleted by closing it, even when empty.
+    EXPECT_EQ(noteRows(data->dprofile).size(), 1u);
+}
+
+TEST_F(UserDataWindows, AFailedRestoreSaysWhyAndReloadsAllTheSame) {
+    user->bookmarks().set(1, 1, u"Jedna"_s, u"§ 1"_s);
+    env.writeFile(u"spatna.fdb"_s, "není to databáze");
+    const quint32 notes = user->notes().generation();
+    const quint32 bookmarks = user->bookmarks().generation();
+    const QString folder = env.root();
+    trigger("aprofilesrestore",
+            {{u"odbackup"_s, once([&](QDialog* d) {
+                  static_cast<QFileDialog*>(d)->setDirectory(folder);
+                  d->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(u"spatna.fdb"_s);
+                  d->accept();
+              })}});
+    const std::vector<QString> errors = interaction.texts(tinteractionkind::error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(u"nejde o zálohu uživatelských dat"_s))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith(u"Uživatelská data nebyla změněna."_s));
+    EXPECT_GT(user->notes().generation(), notes);
+    EXPECT_GT(user->bookmarks().generation(), bookmarks);
+    EXPECT_EQ(user->bookmarks().slot(1).name, u"Jedna"_s);
 }
 
 TEST_F(UserDataWindows, SaveAsWritesRtfOrPlainTextByTheExtension) {
