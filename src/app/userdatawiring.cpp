@@ -23,6 +23,7 @@
 #include "userdata/ui/tfnote.h"
 #include "userdata/ui/tfnotes.h"
 #include "userdata/ui/tfrename.h"
+#include "viewer/gutterpictures.h"
 #include "viewer/labels.h"
 #include "viewer/loader.h"
 #include "viewer/ui/ttocgrid.h"
@@ -219,6 +220,13 @@ void tuserdata::connectActions() {
     });
     on(QStringLiteral("aprofilesbackup"), [this] { backup(); });
     on(QStringLiteral("aprofilesrestore"), [this] { restore(); });
+    // Each bookmark's items show its digit, drawn as the gutter draws it.
+    const viewer::tgutterpictures pictures = viewer::makeGutterPictures(16);
+    for (int slot = 0; slot < userdata::kBookmarkSlots; ++slot) {
+        const QIcon digit(QPixmap::fromImage(pictures.bookmarks[size_t(slot)]));
+        for (const char* prefix : {"abmg", "abmt", "abmr"})
+            window_.action(slotAction(prefix, slot))->setIcon(digit);
+    }
     if (QMenu* menu = window_.menus().bookmarks)
         connect(menu, &QMenu::aboutToShow, this, &tuserdata::refreshBookmarkMenus);
 }
