@@ -14,6 +14,7 @@
 #include "app/searchwiring.h"
 #include "app/sidewiring.h"
 #include "app/testmode.h"
+#include "app/userdatawiring.h"
 #include "app/viewerwiring.h"
 #include "core/interaction.h"
 #include "core/progress.h"
@@ -206,6 +207,7 @@ int runKodex(int argc, char** argv) {
     connectCompare(*window, *data, protocol.get());
     connectOutput(*window, *viewers);
     connectSideWindows(*window, *viewers);
+    connectUserData(*window, *viewers);
     ui::Tfprogress progress(window.get());
     setCurrentProgress(&progress);
     std::unique_ptr<ttestmoderun> check;

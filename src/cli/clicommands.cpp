@@ -13,6 +13,7 @@
 #include "cli/infocommand.h"
 #include "cli/searchcommand.h"
 #include "cli/streaminteraction.h"
+#include "cli/userdatacommand.h"
 #include "cli/viewercommands.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
@@ -38,6 +39,9 @@ const char* const kListUsage =
     "  history   vypíše historii jednoho ustanovení\n"
     "  diff      porovná dvě znění předpisu\n"
     "  info      vypíše informace k předpisu (novely, prováděcí předpisy, ...)\n"
+    "  backup    zazálohuje poznámky a záložky uživatele\n"
+    "  restore   obnoví poznámky a záložky uživatele ze zálohy\n"
+    "  notes     vypíše poznámky uživatele\n"
     "  help      vypíše tuto nápovědu (také --help)\n"
     "\n"
     "Volby příkazu list:\n"
@@ -52,7 +56,8 @@ const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewe
                        QLatin1Char('\n') + searchCommandUsage() + QLatin1Char('\n') +
                        historyCommandsUsage() + QLatin1Char('\n') + diffCommandUsage() +
                        QLatin1Char('\n') + outputCommandsUsage() + QLatin1Char('\n') +
-                       infoCommandUsage();
+                       infoCommandUsage() + QLatin1Char('\n') +
+                       userDataCommandsUsage();
 
 struct tlistoptions {
     QString date;
@@ -209,6 +214,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (command == QStringLiteral("export")) return runExport(arguments.mid(1), out, err);
     if (command == QStringLiteral("print")) return runPrint(arguments.mid(1), out, err);
     if (command == QStringLiteral("info")) return runInfo(arguments.mid(1), out, err);
+    if (command == QStringLiteral("backup")) return runBackup(arguments.mid(1), out, err);
+    if (command == QStringLiteral("restore")) return runRestore(arguments.mid(1), out, err);
+    if (command == QStringLiteral("notes")) return runNotes(arguments.mid(1), out, err);
     err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
     return 2;
 }

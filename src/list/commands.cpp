@@ -2,6 +2,7 @@
 #include "list/commands.h"
 
 #include <Qt>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/usagecodes.h"
@@ -41,8 +42,9 @@ std::vector<tcommand> buildCommands() {
         command("ahelpintro", QStringLiteral("Úvod"), {}, usage::introduction, kWorks),
         command("atiptricks", QStringLiteral("Tipy a triky"), {}, -1, kWorks),
         command("aabout", QStringLiteral("O programu ..."), {}, -1, kWorks),
-        command("apoznamka", QStringLiteral("Poznámka uživatele"), {QStringLiteral("F6")}),
-        command("apoznamky", QStringLiteral("Poznámky uživatele"), {}, usage::notesList),
+        command("apoznamka", QStringLiteral("Poznámka uživatele"), {QStringLiteral("F6")}, -1,
+                kWorks),
+        command("apoznamky", QStringLiteral("Poznámky uživatele"), {}, usage::notesList, kWorks),
         command("afilter", QStringLiteral("Filtr"), {QStringLiteral("Ctrl+T")}, usage::filter,
                 kWorks),
         command("afilterdate", QString(), {}, -1, kWorks),
@@ -82,9 +84,10 @@ std::vector<tcommand> buildCommands() {
                 kWorks),
         // Counted only when the user agrees to its question, so the look counts it.
         command("akodex36", QStringLiteral("Nastavit vzhled \"Kodex verze 3.6\""), {}, -1, kWorks),
-        command("aprofilesbackup", QStringLiteral("Zálohování uživatelských dat")),
-        command("aprofilesrestore", QStringLiteral("Obnovení uživatelských dat ze zálohy")),
-        command("azalozkypanel", QStringLiteral("Zobrazit/skrýt panel záložky")),
+        command("aprofilesbackup", QStringLiteral("Zálohování uživatelských dat"), {}, -1, kWorks),
+        command("aprofilesrestore", QStringLiteral("Obnovení uživatelských dat ze zálohy"), {}, -1,
+                kWorks),
+        command("azalozkypanel", QStringLiteral("Zobrazit/skrýt panel záložky"), {}, -1, kWorks),
         command("abulletin", QStringLiteral("Bulletin"), {}, -1, kWorks),
         command("aclose", QStringLiteral("Zavřít"), {}, -1, kWorks),
         command("aopenhref", QStringLiteral("Otevřít"), {}, -1, kWorks),
@@ -95,13 +98,19 @@ std::vector<tcommand> buildCommands() {
     // slots whenever their menu opens.
     for (const char* prefix : {"abmg", "abmt", "abmr"}) {
         for (int digit = 0; digit <= 9; ++digit) {
-            tcommand c = command(prefix, QStringLiteral("Záložka &%1").arg(digit));
+            // Going to a bookmark counts 88 and setting or clearing one 90 from the menu; the
+            // keys count their own pair instead of triggering these actions.
+            const int activity = prefix == std::string_view("abmg")   ? usage::goToBookmark
+                                 : prefix == std::string_view("abmt") ? usage::toggleBookmark
+                                                                      : -1;
+            tcommand c =
+                command(prefix, QStringLiteral("Záložka &%1").arg(digit), {}, activity, kWorks);
             c.name += QString::number(digit);
             list.push_back(c);
         }
     }
     for (const char* name : {"apbmgoto", "apbmcreate", "apbmdelete", "apbmrename"})
-        list.push_back(command(name, QString()));
+        list.push_back(command(name, QString(), {}, -1, kWorks));
     return list;
 }
 

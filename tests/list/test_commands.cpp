@@ -53,6 +53,12 @@ TEST(Commands, EveryActionOfTheWindowIsThereWithItsCaptionShortcutsAndActivity) 
     for (const char* name : {"aupdate", "aexporthromadny"})
         EXPECT_TRUE(findCommand(QLatin1String(name))->editorialOnly) << name;
     EXPECT_EQ(findCommand(QStringLiteral("abmt7"))->caption, QStringLiteral("Záložka &7"));
+    // The bookmark menus count going to a bookmark and setting or clearing one; renaming counts
+    // nothing.
+    EXPECT_EQ(findCommand(QStringLiteral("abmg0"))->activity, 88);
+    EXPECT_EQ(findCommand(QStringLiteral("abmt9"))->activity, 90);
+    EXPECT_EQ(findCommand(QStringLiteral("abmr4"))->activity, -1);
+    EXPECT_EQ(findCommand(QStringLiteral("apoznamky"))->activity, 94);
     EXPECT_EQ(findCommand(QStringLiteral("nothing")), nullptr);
 }
 
@@ -63,8 +69,10 @@ TEST(Commands, TheListTabDisablesWhatNeedsAnOpenAct) {
                              "ahistoryprovision", "asearchexpand", "aimages", "aclose"})
         EXPECT_FALSE(commandEnabled(QLatin1String(name), list)) << name;
     // Printing and export serve the act list too.
-    for (const char* name : {"aexit", "ahelp", "ahelpcontent", "aabout", "abulletin", "aprint",
-                             "aexport", "ahistorynews", "ahistorynewsall", "ahistorynewsfiltered"})
+    for (const char* name :
+         {"aexit", "ahelp", "ahelpcontent", "aabout", "abulletin", "aprint", "aexport",
+          "ahistorynews", "ahistorynewsall", "ahistorynewsfiltered", "apoznamky", "aprofilesbackup",
+          "aprofilesrestore", "azalozkypanel", "abmg0", "abmt5", "abmr9", "apbmgoto"})
         EXPECT_TRUE(commandEnabled(QLatin1String(name), list)) << name;
     EXPECT_FALSE(zoomEnabled(list));
     list.bulletin = false;
