@@ -2,12 +2,19 @@
 #include "app/historywiring.h"
 
 #include <QAction>
+#include <QPrinter>
+#include <memory>
+#include <stdexcept>
 
+#include "core/helpers.h"
 #include "core/interaction.h"
 #include "db/firebird.h"
 #include "history/ui/tfcompare.h"
+#include "history/ui/tfhistorycommon.h"
 #include "history/ui/tfhistorywindows.h"
 #include "list/filter.h"
+#include "output/printjob.h"
+#include "output/ui/printerjob.h"
 #include "list/registers.h"
 #include "list/tdata.h"
 #include "list/ui/listgrid.h"
@@ -117,10 +124,60 @@ void openHistoryComparison(list::ui::Tfkodex& /*window*/, tviewertabhost& /*host
     }
 }
 
-// Printing amended sections arrives with the viewer's print job.
-void printHistoryAmended(list::ui::Tfkodex& /*window*/, viewer::tviewer& /*viewer*/,
-                         bool /*first*/) {}
+// One print job for the amended sections of every act the what's-new window prints in a row:
+// started at the first act, a new page before each later one, ended when the window says so.
+struct tamendedprint {
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<output::ui::tprinterjob> job;
+    bool refused = false;  // no printer: the later acts of the row are not tried again
+};
 
-void finishHistoryAmended(list::ui::Tfkodex& /*window*/) {}
+tamendedprint& amendedPrint() {
+    static tamendedprint print;
+    return print;
+}
+
+void printHistoryAmended(list::ui::Tfkodex& window, viewer::tviewer& viewer, bool first) {
+    tamendedprint& print = amendedPrint();
+    if (print.refused) return;
+    try {
+        if (!print.job) {
+            print.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            if (!history::ui::historyPrinter()(*print.printer, &window)) {
+                print.refused = true;
+                currentInteraction().error(QStringLiteral("Není k dispozici žádná tiskárna."));
+                return;
+            }
+            print.job = std::make_unique<output::ui::tprinterjob>(
+                *print.printer, QStringLiteral("Změněné paragrafy"));
+            if (!print.job->active())
+                throw std::runtime_error(QStringLiteral("Tiskárnu nelze použít\r\n\r\n%1")
+                                             .arg(print.job->error())
+                                             .toStdString());
+            if (list::Tdata* data = window.data())
+                print.job->job().setLayoutHooks(output::tprintjob::pictureHooks(data->tadata));
+        } else if (!first) {
+            print.job->job().newPage();
+        }
+        // The printer lays the text out for itself; a copy keeps the tab's lines.
+        viewer::txzonerec copy;
+        copy.copyForViewer(viewer.zone);
+        print.job->job().printAmendedSections(copy);
+    } catch (const std::exception& e) {
+        if (print.job) print.job->abort();
+        print.job.reset();
+        print.printer.reset();
+        print.refused = true;
+        currentInteraction().error(exceptionMessage(e));
+    }
+}
+
+void finishHistoryAmended(list::ui::Tfkodex& /*window*/) {
+    tamendedprint& print = amendedPrint();
+    if (print.job && !print.job->end()) currentInteraction().error(print.job->error());
+    print.job.reset();
+    print.printer.reset();
+    print.refused = false;
+}
 
 }  // namespace kodex::app

@@ -38,6 +38,8 @@ const char* const kListUsage =
     "  news      vypíše, co je nového ve všech předpisech za období\n"
     "  history   vypíše historii jednoho ustanovení\n"
     "  diff      porovná dvě znění předpisu\n"
+    "  export    zapíše text nebo obsah předpisu do souboru jako export programu\n"
+    "  print     vytiskne celý text předpisu do souboru PDF\n"
     "  info      vypíše informace k předpisu (novely, prováděcí předpisy, ...)\n"
     "  backup    zazálohuje poznámky a záložky uživatele\n"
     "  restore   obnoví poznámky a záložky uživatele ze zálohy\n"
