@@ -22,6 +22,7 @@
 #include "output/ui/tfprint.h"
 #include "viewer/loader.h"
 #include "viewer/textview.h"
+#include "viewer/toc.h"
 #include "viewer/ui/tviewkodex.h"
 #include "viewer/ui/tviewtabsheet.h"
 #include "viewer/ui/twintext.h"
@@ -126,8 +127,9 @@ void exportActive(list::ui::Tfkodex& window, tviewertabhost& host) {
         const qint32 provision = section >= 0 && size_t(section) < active.sections.size()
                                      ? active.sections[size_t(section)]
                                      : -1;
-        bytes = output::exportBytes(active.view->zone(), dialog.part(), provision, setup.editorial,
-                                    false);
+        const viewer::txzonerec& zone = active.view->zone();
+        bytes = output::exportBytes(zone, dialog.part(), provision, setup.editorial,
+                                    viewer::foundTextOverAllVersions(zone));
     }
     writeExport(dialog.fileName(), bytes);
 }
@@ -223,7 +225,7 @@ void printActive(list::ui::Tfkodex& window, tviewertabhost& host) {
             viewer::txzonerec copy;
             copy.copyForViewer(active.view->zone());
             if (dialog.part() == tpart::toc)
-                print.printToc(copy, false);
+                print.printToc(copy, viewer::foundTextOverAllVersions(copy));
             else
                 print.printRange(copy, range.first, range.second, true);
         }

@@ -100,4 +100,10 @@ QString tocRowText(const txzonerec& zone, qint32 row, bool allVersions) {
     return firstTextLine(zone, index);
 }
 
+bool foundTextOverAllVersions(const txzonerec& zone) {
+    if (!zone.multiAct) return false;
+    return std::any_of(zone.provisions.begin(), zone.provisions.end(),
+                       [](const tprovision& p) { return p.depth == 4; });
+}
+
 }  // namespace kodex::viewer

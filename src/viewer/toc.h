@@ -39,4 +39,8 @@ QString firstTextLine(const txzonerec& zone, qint32 provisionIndex);
 // appended the way the grid does when allVersions.
 QString tocRowText(const txzonerec& zone, qint32 row, bool allVersions);
 
+// Whether zone is found text of a search over every version: only such text holds a version
+// row (depth 4) under each act. Its table of contents names the version of each act row.
+bool foundTextOverAllVersions(const txzonerec& zone);
+
 }  // namespace kodex::viewer

@@ -412,6 +412,12 @@ TEST_F(LoaderTest, FoundTextOfASearchOverAllVersions) {
     EXPECT_EQ(tocRowText(deeper, 1, true),
               QStringLiteral("Zákon o zkouškách     (Ve znění: 8/2007)"));
     EXPECT_EQ(tocRowText(deeper, 1, false), QStringLiteral("Zákon o zkouškách"));
+    // The grid, the export and the printout all tell from the text itself that it came from a
+    // search over every version; an act opened alone never did.
+    EXPECT_TRUE(foundTextOverAllVersions(zone));
+    tviewer* current = loader.openFoundText(occurrences, fixtureToday(), false);
+    ASSERT_NE(current, nullptr);
+    EXPECT_FALSE(foundTextOverAllVersions(current->zone));
 }
 
 }  // namespace

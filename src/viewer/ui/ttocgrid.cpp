@@ -77,12 +77,7 @@ class ttocmodel : public QAbstractTableModel {
         return zone_->tocRows[size_t(row)];
     }
 
-    bool allVersions() const {
-        if (!multiAct()) return false;
-        for (const tprovision& p : zone_->provisions)
-            if (p.depth == 4) return true;
-        return false;
-    }
+    bool allVersions() const { return zone_ != nullptr && foundTextOverAllVersions(*zone_); }
 
     QString text(int row, int column) const {
         const tprovision* p = provision(row);
