@@ -11,10 +11,12 @@
 
 #include "datagen/corpusbuild.h"
 #include "datagen/demo.h"
+#include "datagen/package.h"
 #include "datagen/pendingdatabase.h"
 #include "datagen/synthetic.h"
 #include "datagen/wordtables.h"
 #include "db/firebird.h"
+#include "update/archive.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ const char kUsage[] =
     "      Sestaví ve složce SLOŽKA databázi PREDPISY.FDB z korpusu ve složce KORPUS\n"
     "      (popis formátu v docs/corpus-format.md). Existující soubor nahradí, až je\n"
     "      nová databáze hotová; chyba v korpusu se vypíše jako soubor:řádek: zpráva.\n"
+    "  kodex-datagen package STARÝ NOVÝ SLOŽKA [--parts=N]\n"
+    "      Porovná dva stavy korpusu a zapíše do složky SLOŽKA aktualizační balíček\n"
+    "      o N částech (výchozí 1): a00.ini, a00_NNN.ini, a00_NNN.FDB, a00_NNN.zip\n"
+    "      a celý balíček a00.zip.\n"
     "  kodex-datagen --help\n"
     "      Vypíše tuto nápovědu.\n";
 
@@ -51,7 +57,9 @@ QTextStream& out() {
 
 struct Options {
     QString command;
-    QString corpus;  // build: the corpus folder
+    QString corpus;     // build: the corpus folder; package: the old state
+    QString newCorpus;  // package: the new state
+    int parts = 1;
     QString folder;
     int acts = 25000;
     quint32 seed = 1;
@@ -78,12 +86,19 @@ Options parse(const QStringList& arguments) {
         } else if (argument.startsWith(QLatin1String("--seed="))) {
             options.seed = static_cast<quint32>(
                 numberOption(argument, QStringLiteral("--seed"), 0, 0xFFFFFFFFLL));
+        } else if (argument.startsWith(QLatin1String("--parts="))) {
+            options.parts =
+                static_cast<int>(numberOption(argument, QStringLiteral("--parts"), 1, 999));
         } else if (argument.startsWith(QLatin1String("-"))) {
             throw UsageError{QStringLiteral("Neznámá volba: %1").arg(argument)};
         } else if (options.command.isEmpty()) {
             options.command = argument;
         } else if (options.command == QLatin1String("build") && options.corpus.isEmpty()) {
             options.corpus = argument;
+        } else if (options.command == QLatin1String("package") && options.corpus.isEmpty()) {
+            options.corpus = argument;
+        } else if (options.command == QLatin1String("package") && options.newCorpus.isEmpty()) {
+            options.newCorpus = argument;
         } else if (options.folder.isEmpty()) {
             options.folder = argument;
         } else {
@@ -92,7 +107,7 @@ Options parse(const QStringList& arguments) {
     }
     if (options.command.isEmpty()) throw UsageError{QStringLiteral("Chybí příkaz.")};
     if (options.command != QLatin1String("synth") && options.command != QLatin1String("demo") &&
-        options.command != QLatin1String("build"))
+        options.command != QLatin1String("build") && options.command != QLatin1String("package"))
         throw UsageError{QStringLiteral("Neznámý příkaz: %1").arg(options.command)};
     if (options.folder.isEmpty()) throw UsageError{QStringLiteral("Chybí cílová složka.")};
     return options;
@@ -122,10 +137,29 @@ int runBuild(const Options& options) {
     return 0;
 }
 
+// An update package between two states of a corpus.
+int runPackage(const Options& options) {
+    QElapsedTimer timer;
+    timer.start();
+    const auto summary = kodex::datagen::buildPackage(options.corpus, options.newCorpus,
+                                                      options.folder, options.parts);
+    out() << QStringLiteral(
+                 "Aktualizační balíček pro KATNUM %1 zapsán do %2 (%3 s): %4 částí, %5 řádků, "
+                 "%6 slov\n")
+                 .arg(summary.katnum)
+                 .arg(QDir(options.folder).absolutePath())
+                 .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
+                 .arg(summary.parts)
+                 .arg(summary.rows)
+                 .arg(summary.words);
+    return 0;
+}
+
 // Synthetic and demo collections: written under a temporary name and renamed when complete,
 // so that an interrupted run never leaves a database that looks whole.
 int run(const Options& options) {
     if (options.command == QLatin1String("build")) return runBuild(options);
+    if (options.command == QLatin1String("package")) return runPackage(options);
     kodex::datagen::PendingDatabase pending(options.folder);
     const QString path = pending.finalPath();
     QElapsedTimer timer;
@@ -182,6 +216,9 @@ int main(int argc, char* argv[]) {
         return 1;
     } catch (const kodex::db::Error& e) {
         err() << QStringLiteral("Chyba databáze: %1\n").arg(e.message()) << Qt::flush;
+        return 1;
+    } catch (const kodex::update::ArchiveError& e) {
+        err() << e.message() << "\n" << Qt::flush;
         return 1;
     } catch (const std::exception& e) {
         err() << QStringLiteral("Chyba: %1\n").arg(QString::fromLocal8Bit(e.what())) << Qt::flush;
