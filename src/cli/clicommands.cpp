@@ -9,6 +9,7 @@
 
 #include "cli/searchcommand.h"
 #include "cli/streaminteraction.h"
+#include "cli/updatecommand.h"
 #include "cli/viewercommands.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
@@ -28,6 +29,7 @@ const char* const kListUsage =
     "  toc       vypíše obsah předpisu v jednom znění\n"
     "  check     provede samokontrolu dat jako testovací režim (protokol)\n"
     "  search    vyhledá slova v textech předpisů\n"
+    "  update    použije aktualizační balíček na data\n"
     "  help      vypíše tuto nápovědu (také --help)\n"
     "\n"
     "Volby příkazu list:\n"
@@ -39,7 +41,7 @@ const char* const kListUsage =
     "  --output=SOUBOR  zapíše seznam do souboru jako export programu\n";
 
 const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewerCommandsUsage() +
-                       QLatin1Char('\n') + searchCommandUsage();
+                       QLatin1Char('\n') + searchCommandUsage() + QLatin1Char('\n') + updateCommandUsage();
 
 struct tlistoptions {
     QString date;
@@ -186,6 +188,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (command == QStringLiteral("toc")) return runToc(arguments.mid(1), out, err);
     if (command == QStringLiteral("check")) return runCheck(arguments.mid(1), out, err);
     if (command == QStringLiteral("search")) return runSearch(arguments.mid(1), out, err);
+    if (command == QStringLiteral("update")) return runUpdate(arguments.mid(1), out, err);
     err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
     return 2;
 }
