@@ -252,26 +252,32 @@ QString releaseDate(db::Transaction& tr) {
 
 PackageSummary buildPackage(const QString& oldCorpus, const QString& newCorpus,
                             const QString& outFolder, int partCount) {
-    if (partCount < 1) partCount = 1;
     QTemporaryDir scratch;
-    if (!scratch.isValid() || !QDir().mkpath(outFolder))
-        throw std::runtime_error(
-            QStringLiteral("Složku %1 nelze připravit").arg(outFolder).toStdString());
+    if (!scratch.isValid())
+        throw std::runtime_error(QStringLiteral("Dočasnou složku nelze vytvořit").toStdString());
     const QString oldFolder = scratch.filePath(QStringLiteral("stary"));
     const QString newFolder = scratch.filePath(QStringLiteral("novy"));
     buildState(oldCorpus, oldFolder);
     buildState(newCorpus, newFolder);
+    return packageFromDatabases(QDir(oldFolder).filePath(QStringLiteral("PREDPISY.FDB")),
+                                QDir(newFolder).filePath(QStringLiteral("PREDPISY.FDB")), outFolder,
+                                partCount);
+}
 
+PackageSummary packageFromDatabases(const QString& oldDatabase, const QString& newDatabase,
+                                    const QString& outFolder, int partCount) {
+    if (partCount < 1) partCount = 1;
+    if (!QDir().mkpath(outFolder))
+        throw std::runtime_error(
+            QStringLiteral("Složku %1 nelze připravit").arg(outFolder).toStdString());
     const QDir out(outFolder);
     PackageSummary summary;
     summary.parts = partCount;
     QString date;
     {
         db::Database oldDb, newDb;
-        oldDb.open(QDir(oldFolder).filePath(QStringLiteral("PREDPISY.FDB")),
-                   publisherCredentials());
-        newDb.open(QDir(newFolder).filePath(QStringLiteral("PREDPISY.FDB")),
-                   publisherCredentials());
+        oldDb.open(oldDatabase, publisherCredentials());
+        newDb.open(newDatabase, publisherCredentials());
         db::Transaction oldTr(oldDb), newTr(newDb);
         oldTr.start();
         newTr.start();

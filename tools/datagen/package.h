@@ -28,4 +28,9 @@ struct PackageSummary {
 PackageSummary buildPackage(const QString& oldCorpus, const QString& newCorpus,
                             const QString& outFolder, int parts);
 
+// The same from the two states already built: the data databases oldDatabase and newDatabase
+// (neither attached elsewhere). Raises db::Error and std::runtime_error as above.
+PackageSummary packageFromDatabases(const QString& oldDatabase, const QString& newDatabase,
+                                    const QString& outFolder, int parts);
+
 }  // namespace kodex::datagen

@@ -1,0 +1,398 @@
+// Update packages made by the package builder from two small corpora, applied by kodex-cli
+// update: the database the old corpus gives plus the package equals a fresh build of the new
+// corpus; hostile part databases and archives, a package for another KATNUM and a failing part
+// change nothing; ZMENA values, tables without ZMENA and the word index follow their rules.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <map>
+
+#include "clirun.h"
+#include "datagen/corpusbuild.h"
+#include "datagen/package.h"
+#include "datagen/schema.h"
+#include "datagen/wordtables.h"
+#include "db/firebird.h"
+#include "support/testenv.h"
+#include "update/archive.h"
+#include "update/occurrencemerge.h"
+#include "update/partmerge.h"
+
+using namespace kodex;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const char kCollectionOld[] =
+    "@periodikum 1 Sb. 1945-01-01 Sbírka zákonů\n"
+    "@vydání 1 2020-12-31 50/2020 18 Zkušební sbírka\n";
+const char kCollectionNew[] =
+    "@periodikum 1 Sb. 1945-01-01 Sbírka zákonů\n"
+    "@vydání 1 2020-12-31 50/2020 18 Zkušební sbírka\n"
+    "@vydání 2 2021-01-31 10/2021 18 Zkušební sbírka\n";
+
+QByteArray act(int number, const char* title, const char* section1, const char* section2) {
+    return QStringLiteral(
+               "@předpis %1/2020 Sb.\n@částka %1\n@vydáno 2020-01-10\n@název %2\n\n"
+               "@znění 2020-02-01\n\n@nadpis\n{zarovnání střed}{b}ZÁKON{/b}\n%2\n\n"
+               "@§ 1\n§ 1\n%3\n\n@§ 2\n§ 2\n%4\n")
+        .arg(number)
+        .arg(QString::fromUtf8(title), QString::fromUtf8(section1), QString::fromUtf8(section2))
+        .toUtf8();
+}
+
+// Old: 1/2020, 2/2020 and 5/2020. New: 1/2020 with § 1 changed (STAV gone, ČISTOTU new),
+// 2/2020 gone, 3/2020 new (LESY, BOHATSTVÍ new); 5/2020 as before; a second release.
+void writeCorpora(const TestEnv& env) {
+    env.writeFile(u"old/collection.txt"_s, kCollectionOld);
+    env.writeFile(u"old/acts/1.txt"_s,
+                  act(1, "Zákon o pozemcích", "Vlastník pozemku pečuje o jeho stav.",
+                      "Obec vede seznam pozemků."));
+    env.writeFile(u"old/acts/2.txt"_s,
+                  act(2, "Zákon o obcích", "Obec spravuje své záležitosti.", "Obec má svůj znak."));
+    env.writeFile(u"old/acts/5.txt"_s,
+                  act(5, "Zákon o vodách", "Voda je chráněna.", "Obec chrání vodní zdroje."));
+    env.writeFile(u"new/collection.txt"_s, kCollectionNew);
+    env.writeFile(u"new/acts/1.txt"_s,
+                  act(1, "Zákon o pozemcích", "Vlastník pozemku pečuje o jeho čistotu.",
+                      "Obec vede seznam pozemků."));
+    env.writeFile(u"new/acts/3.txt"_s,
+                  act(3, "Zákon o lesích", "Lesy jsou národní bohatství.", "Obec pečuje o lesy."));
+    env.writeFile(u"new/acts/5.txt"_s,
+                  act(5, "Zákon o vodách", "Voda je chráněna.", "Obec chrání vodní zdroje."));
+}
+
+void build(const QString& corpus, const QString& folder) {
+    datagen::BuildOptions options;
+    options.wordIndex = [](datagen::DataBuilder& b) { datagen::buildWordTables(b); };
+    datagen::buildCorpus(corpus, folder, options);
+}
+
+// Every row of every ordinary table, and per word the entries of its list (the word index's
+// IDs of new words differ from a fresh build by design).
+struct tcontents {
+    std::map<QString, QByteArray> tables;
+    std::map<QString, QByteArray> words;
+    bool operator==(const tcontents&) const = default;
+};
+
+tcontents contents(const QString& folder) {
+    db::Database database;
+    database.open(QDir(folder).filePath(u"PREDPISY.FDB"_s), datagen::publisherCredentials());
+    db::Transaction tr(database);
+    tr.start();
+    tcontents c;
+    for (const QString& table : datagen::dataTableNames()) {
+        db::Statement st(tr);
+        if (table == u"VYSKYTY"_s) {
+            st.execute(u"select SLOVO, POCET, VYSKYTY from VYSKYTY"_s);
+            while (st.next()) {
+                QByteArray entries;
+                const auto list = update::inflateList(st.getBlob(2));
+                for (const auto& e : list)
+                    entries.append(reinterpret_cast<const char*>(e.bytes), 22);
+                EXPECT_EQ(st.getInt(1), static_cast<qint64>(list.size()))
+                    << st.getString(0).toStdString();
+                c.words[st.getString(0)] = entries;
+            }
+            continue;
+        }
+        const auto columns = update::readColumns(tr, table);
+        st.execute(u"select * from "_s + table + u" order by ID"_s);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        while (st.next()) {
+            for (int i = 0; i < st.columnCount(); ++i) {
+                hash.addData(st.isNull(i) ? QByteArray("<null>")
+                             : columns[static_cast<size_t>(i)].type == u"BLOB"_s
+                                 ? st.getBlob(i)
+                                 : st.getString(i).toUtf8());
+                hash.addData(QByteArray("|"));
+            }
+        }
+        c.tables[table] = hash.result();
+    }
+    return c;
+}
+
+class PackageTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        env_ = new TestEnv;
+        writeCorpora(*env_);
+        build(env_->path(u"old"_s), env_->path(u"olddb"_s));
+        build(env_->path(u"new"_s), env_->path(u"newdb"_s));
+        // The builder's own road from the corpora is taken once; the second package comes from
+        // the databases already built.
+        datagen::buildPackage(env_->path(u"old"_s), env_->path(u"new"_s), env_->path(u"pkg"_s), 2);
+        datagen::packageFromDatabases(env_->path(u"olddb/PREDPISY.FDB"_s),
+                                      env_->path(u"newdb/PREDPISY.FDB"_s), env_->path(u"pkg1"_s),
+                                      1);
+        fresh_ = new tcontents(contents(env_->path(u"newdb"_s)));
+        old_ = new tcontents(contents(env_->path(u"olddb"_s)));
+    }
+    static void TearDownTestSuite() {
+        delete fresh_;
+        delete old_;
+        delete env_;
+        env_ = nullptr;
+    }
+
+    // A copy of the old database in a folder of its own.
+    QString oldCopy() {
+        const QString folder = env_->path(u"run%1"_s.arg(++runs_));
+        QDir().mkpath(folder);
+        EXPECT_TRUE(QFile::copy(env_->path(u"olddb/PREDPISY.FDB"_s), folder + u"/PREDPISY.FDB"_s));
+        return folder;
+    }
+    // A copy of a package file to change.
+    QString copyOf(const QString& rel) {
+        const QString to = env_->path(u"edit%1-"_s.arg(++runs_) + QFileInfo(rel).fileName());
+        EXPECT_TRUE(QFile::copy(env_->path(rel), to));
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        return to;
+    }
+    static clitest::tresult update(const QString& folder, const QString& package) {
+        return clitest::runCli({u"update"_s, u"-d="_s + folder, package});
+    }
+    // Runs SQL on a part database.
+    static void alter(const QString& part, const QStringList& sql) {
+        db::Database database;
+        database.open(part, datagen::publisherCredentials());
+        db::Transaction tr(database);
+        for (const QString& s : sql) db::executeImmediate(tr, s, true);
+    }
+    // A whole package archive with the files of pkg, description text and part 2 replaced.
+    QString archiveWith(const QString& description, const QString& part2 = {}) {
+        const QString folder = env_->path(u"arch%1"_s.arg(++runs_));
+        QDir().mkpath(folder);
+        QFile ini(folder + u"/a00.ini"_s);
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(description.toUtf8());
+        ini.close();
+        const QString pkg = env_->path(u"pkg"_s);
+        const QString archive = folder + u"/balik.zip"_s;
+        update::writeArchive(
+            archive, {{u"a00.ini"_s, ini.fileName()},
+                      {u"a00_001.ini"_s, pkg + u"/a00_001.ini"_s},
+                      {u"a00_001.FDB"_s, pkg + u"/a00_001.FDB"_s},
+                      {u"a00_002.ini"_s, pkg + u"/a00_002.ini"_s},
+                      {u"a00_002.FDB"_s, part2.isEmpty() ? pkg + u"/a00_002.FDB"_s : part2}});
+        return archive;
+    }
+
+    static inline TestEnv* env_ = nullptr;
+    static inline tcontents* fresh_ = nullptr;
+    static inline tcontents* old_ = nullptr;
+    static inline int runs_ = 0;
+};
+
+TEST_F(PackageTest, OldDatabasePlusPackageEqualsAFreshBuildOfTheNewCorpus) {
+    const QString folder = oldCopy();
+    const clitest::tresult r = update(folder, env_->path(u"pkg/a00.zip"_s));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"Aktualizace právních předpisů 2/2"_s)) << r.err.toStdString();
+    EXPECT_TRUE(contents(folder) == *fresh_);
+    EXPECT_FALSE(*old_ == *fresh_);
+
+    // What the reader shows: the act list, the texts and the search results.
+    const QString fresh = env_->path(u"newdb"_s);
+    const auto same = [&](const QStringList& args) {
+        QStringList a = args, b = args;
+        a.insert(1, u"-d="_s + folder);
+        b.insert(1, u"-d="_s + fresh);
+        const clitest::tresult x = clitest::runCli(a), y = clitest::runCli(b);
+        EXPECT_EQ(x.code, 0) << args.join(u' ').toStdString() << x.err.toStdString();
+        EXPECT_EQ(x.out, y.out) << args.join(u' ').toStdString();
+        EXPECT_FALSE(x.out.isEmpty());
+    };
+    same({u"list"_s, u"--all"_s, u"--date=2021-06-01"_s});
+    same({u"show"_s, u"--date=2021-06-01"_s, u"1/2020 Sb."_s});
+    same({u"show"_s, u"--date=2021-06-01"_s, u"3/2020 Sb."_s});
+    for (const QString& word : {u"čistotu"_s, u"stav"_s, u"lesy"_s, u"obec"_s, u"voda"_s})
+        same({u"search"_s, u"--tsv"_s, u"--date=2021-06-01"_s, word});
+}
+
+TEST_F(PackageTest, APartDatabaseIsAppliedAtOnce) {
+    const QString folder = oldCopy();
+    const clitest::tresult r = update(folder, env_->path(u"pkg1/a00_001.FDB"_s));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(contents(folder) == *fresh_);
+}
+
+TEST_F(PackageTest, WordIndexLosesItsLastEntryAndGainsNewWordsAsStored) {
+    EXPECT_TRUE(old_->words.count(u"STAV"_s));
+    EXPECT_FALSE(fresh_->words.count(u"STAV"_s));
+    const QString folder = oldCopy();
+    ASSERT_EQ(update(folder, env_->path(u"pkg1/a00_001.FDB"_s)).code, 0);
+    db::Database data, part;
+    data.open(folder + u"/PREDPISY.FDB"_s, datagen::publisherCredentials());
+    part.open(env_->path(u"pkg1/a00_001.FDB"_s), datagen::publisherCredentials());
+    db::Transaction dt(data), pt(part);
+    dt.start();
+    pt.start();
+    db::Statement gone(dt), added(dt), stored(pt);
+    gone.execute(u"select count(*) from VYSKYTY where SLOVO='STAV'"_s);
+    ASSERT_TRUE(gone.next());
+    EXPECT_EQ(gone.getInt(0), 0);
+    added.execute(u"select VYSKYTY from VYSKYTY where SLOVO='BOHATSTVÍ'"_s);
+    stored.execute(u"select VYSKYTYI from VYSKYTY where SLOVO='BOHATSTVÍ'"_s);
+    ASSERT_TRUE(added.next());
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(added.getBlob(0), stored.getBlob(0));
+}
+
+TEST_F(PackageTest, RemovingAnAbsentEntryChangesNothing) {
+    const QString part = copyOf(u"pkg1/a00_001.FDB"_s);
+    // OBEC keeps its list; it is asked to lose an entry it does not have.
+    const std::vector<update::tentry> absent(1, update::tentry{});
+    db::Database database;
+    database.open(part, datagen::publisherCredentials());
+    {
+        db::Transaction tr(database);
+        tr.start();
+        db::executeImmediate(tr, u"delete from VYSKYTY"_s);
+        db::Statement st(tr);
+        st.prepare(u"insert into VYSKYTY (ID,SLOVO,VYSKYTYI,VYSKYTYD) values (1,'OBEC',null,:D)"_s);
+        st.setBlob(u"D"_s, update::deflateList(absent));
+        st.execute();
+        tr.commit();
+    }
+    database.close();
+    const QString folder = oldCopy();
+    ASSERT_EQ(update(folder, part).code, 0);
+    EXPECT_EQ(contents(folder).words.at(u"OBEC"_s), old_->words.at(u"OBEC"_s));
+}
+
+TEST_F(PackageTest, RowsMarkedOtherwiseAndTablesWithoutZmenaAreLeftAlone) {
+    const QString marked = copyOf(u"pkg1/a00_001.FDB"_s);
+    alter(marked, {u"update KODEXY set ZMENA='X'"_s});
+    const QString unmarked = copyOf(u"pkg1/a00_001.FDB"_s);
+    alter(unmarked, {u"alter table KODEXY drop ZMENA"_s});
+    for (const QString& part : {marked, unmarked}) {
+        const QString folder = oldCopy();
+        const clitest::tresult r = update(folder, part);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const tcontents c = contents(folder);
+        EXPECT_EQ(c.tables.at(u"KODEXY"_s), old_->tables.at(u"KODEXY"_s));
+        EXPECT_EQ(c.tables.at(u"USTANOVENI"_s), fresh_->tables.at(u"USTANOVENI"_s));
+    }
+}
+
+TEST_F(PackageTest, HostilePartDatabasesAreRefusedWithNothingChanged) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {u"create table \"KODEXY\"\"; drop table GENEZE; --\" (ID integer, ZMENA char(1))"_s,
+         u"KODEXY\"; drop table GENEZE; --"_s},
+        {u"alter table KODEXY add \"NAZEV2\"\"=null,NAZEV1\" varchar(10)"_s,
+         u"NAZEV2\"=null,NAZEV1"_s},
+        {u"create table NEZNAMA (ID integer, ZMENA char(1))"_s, u"NEZNAMA"_s},
+    };
+    for (const auto& [sql, name] : cases) {
+        const QString part = copyOf(u"pkg1/a00_001.FDB"_s);
+        alter(part, {sql});
+        if (name == u"NEZNAMA"_s) alter(part, {u"insert into NEZNAMA values (1, 'I')"_s});
+        const QString folder = oldCopy();
+        const clitest::tresult r = update(folder, part);
+        EXPECT_EQ(r.code, 1) << sql.toStdString();
+        EXPECT_TRUE(r.err.contains(u"Při aktualizaci se vyskytla chyba"_s)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(name)) << r.err.toStdString();
+        EXPECT_TRUE(contents(folder) == *old_) << sql.toStdString();
+    }
+}
+
+// An archive with one extra item of the given name and Unix file type.
+QString hostileArchive(const QString& base, const QString& to, const char* name, quint32 type) {
+    EXPECT_TRUE(QFile::copy(base, to));
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(to).constData(), 0, &code);
+    EXPECT_NE(archive, nullptr);
+    static const char target[] = "../../venku.txt";
+    zip_source_t* source = zip_source_buffer(archive, target, sizeof target - 1, 0);
+    const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8);
+    EXPECT_GE(index, 0);
+    zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                     (type | 0777) << 16);
+    EXPECT_EQ(zip_close(archive), 0);
+    return to;
+}
+
+TEST_F(PackageTest, HostileArchivesAreRefusedWithNothingWritten) {
+    struct tcase {
+        const char* name;
+        quint32 type;
+    };
+    const tcase cases[] = {{"../venku.txt", 0100000},
+                           {"a/../../venku.txt", 0100000},
+                           {"/tmp/venku-kodex.txt", 0100000},
+                           {"odkaz.txt", 0120000},
+                           {"zarizeni", 0020000}};
+    for (const tcase& c : cases) {
+        const QString archive =
+            hostileArchive(env_->path(u"pkg/a00.zip"_s),
+                           env_->path(u"hostile%1.zip"_s.arg(++runs_)), c.name, c.type);
+        const QString folder = oldCopy();
+        const clitest::tresult r = update(folder, archive);
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_TRUE(r.err.contains(u"nepřípustnou"_s) || r.err.contains(u"obyčejný soubor"_s))
+            << r.err.toStdString();
+        EXPECT_TRUE(contents(folder) == *old_) << c.name;
+        EXPECT_FALSE(QFile::exists(u"/tmp/venku-kodex.txt"_s));
+        QDirIterator it(env_->root(), QDir::Files | QDir::System | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            EXPECT_FALSE(path.endsWith(u"venku.txt"_s) || path.endsWith(u"odkaz.txt"_s) ||
+                         path.endsWith(u"zarizeni"_s))
+                << path.toStdString();
+        }
+    }
+}
+
+TEST_F(PackageTest, APackageForAnotherKatnumOffersNothing) {
+    const QString archive = archiveWith(u"Katnum=17\r\nAktualizace od=1\r\nAktualizace=2\r\n"_s);
+    const QString folder = oldCopy();
+    const clitest::tresult r = update(folder, archive);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(u"Není dostupná žádná novější aktualizace"_s))
+        << r.err.toStdString();
+    EXPECT_TRUE(contents(folder) == *old_);
+    // Without "Aktualizace od" an archive offers no data parts.
+    const clitest::tresult without =
+        update(folder, archiveWith(u"Katnum=18\r\nAktualizace=2\r\n"_s));
+    EXPECT_EQ(without.code, 1);
+    EXPECT_TRUE(without.err.contains(u"Není dostupná žádná novější aktualizace"_s));
+    EXPECT_TRUE(contents(folder) == *old_);
+}
+
+TEST_F(PackageTest, AnArchiveWithoutADescriptionIsNoPackage) {
+    const QString archive = env_->path(u"bezpopisu.zip"_s);
+    update::writeArchive(archive, {{u"a00_001.FDB"_s, env_->path(u"pkg/a00_001.FDB"_s)}});
+    const QString folder = oldCopy();
+    const clitest::tresult r = update(folder, archive);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(
+        r.err.contains(u"Soubor \"bezpopisu.zip\" není aktualizační balíček programu Kodex"_s))
+        << r.err.toStdString();
+    EXPECT_TRUE(contents(folder) == *old_);
+}
+
+TEST_F(PackageTest, AFailingSecondPartLeavesNothingOfTheFirstApplied) {
+    // Part 2 inserts a release whose ID the database already has.
+    const QString part2 = copyOf(u"pkg/a00_002.FDB"_s);
+    alter(part2, {u"recreate table GENEZE (ID integer not null, KATNUM integer, ZMENA char(1))"_s,
+                  u"insert into GENEZE values (1, 18, 'I')"_s});
+    const QString archive =
+        archiveWith(u"Katnum=18\r\nAktualizace od=1\r\nAktualizace=2\r\n"_s, part2);
+    const QString folder = oldCopy();
+    const clitest::tresult r = update(folder, archive);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(u"Aktualizace právních předpisů 1/2"_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"Při aktualizaci se vyskytla chyba"_s)) << r.err.toStdString();
+    EXPECT_TRUE(contents(folder) == *old_);
+}
+
+}  // namespace
