@@ -95,6 +95,8 @@ int runUpdate(const QStringList& arguments, QTextStream& out, QTextStream& err) 
         case update::tupdateoutcome::nothingNewer:
             interaction.information(result.message);
             return 1;
+        case update::tupdateoutcome::ready:
+        case update::tupdateoutcome::noDescription:
         case update::tupdateoutcome::notPackage:
         case update::tupdateoutcome::cancelled:
         case update::tupdateoutcome::failed:

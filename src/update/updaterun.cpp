@@ -36,13 +36,6 @@ QString describe(std::exception_ptr failure) {
     }
 }
 
-// Deletes what was unpacked when the run ends, however it ends.
-struct tunpacked {
-    QString folder;
-    std::vector<tarchiveitem> items;
-    ~tunpacked() { removeUnpacked(folder, items); }
-};
-
 }  // namespace
 
 QString notPackageMessage(const QString& archive) {
@@ -57,68 +50,115 @@ QString failureMessage(const QString& detail) {
 
 QString cancelledMessage() { return QStringLiteral("Aktualizace byla přerušena"); }
 
-tupdateresult applyPackage(const QString& source, db::Database& data, const tupdateoptions& options,
-                           const tupdatereport& report) {
+tupdaterun::tupdaterun(QString source, db::Database& data, tupdateoptions options,
+                       tupdatereport report)
+    : source_(std::move(source)),
+      data_(data),
+      options_(std::move(options)),
+      report_(std::move(report)) {
+    archive_ = QFileInfo(source_).suffix().toLower() == QLatin1String("zip");
+}
+
+tupdaterun::~tupdaterun() { removeUnpacked(options_.workFolder, items_); }
+
+tupdateresult tupdaterun::prepare() {
     tupdateresult result;
-    const bool archive = QFileInfo(source).suffix().toLower() == QLatin1String("zip");
-    db::Transaction tr(data);
-    tunpacked unpacked;
-    unpacked.folder = options.workFolder;
     try {
-        tr.start();
-        const int katnum = currentKatnum(tr);
-        tpackageinfo package;
-        QStringList parts;
-        if (archive) {
-            if (report.caption) report.caption(QStringLiteral("Příprava aktualizace"));
+        {
+            db::Transaction tr(data_);
+            tr.start();
+            katnum_ = currentKatnum(tr);
+            tr.commit();
+        }
+        if (archive_) {
+            if (report_.caption) report_.caption(QStringLiteral("Příprava aktualizace"));
             bool stopped = false;
-            unpacked.items = unpackArchive(source, options.workFolder, [&](int percent) {
-                if (report.partial) report.partial(percent, 100);
-                stopped = report.cancelled && report.cancelled();
+            items_ = unpackArchive(source_, options_.workFolder, [&](int percent) {
+                if (report_.partial) report_.partial(percent, 100);
+                stopped = report_.cancelled && report_.cancelled();
                 return !stopped;
             });
             if (stopped) {
-                tr.rollback();
                 result.outcome = tupdateoutcome::cancelled;
                 result.message = cancelledMessage();
                 return result;
             }
             const QString description =
-                QDir(options.workFolder).absoluteFilePath(packageDescriptionName());
+                QDir(options_.workFolder).absoluteFilePath(packageDescriptionName());
             try {
                 if (!QFileInfo(description).isFile()) throw std::runtime_error("missing");
-                package = readPackageDescription(description, options.test);
+                package_ = readPackageDescription(description, options_.test);
             } catch (const std::exception&) {
-                tr.rollback();
                 result.outcome = tupdateoutcome::notPackage;
-                result.message = notPackageMessage(QFileInfo(source).fileName());
+                result.message = notPackageMessage(QFileInfo(source_).fileName());
                 return result;
             }
         } else {
-            package.katnum = katnum;
-            package.firstPart = 1;
-            package.lastPart = 1;
+            package_.katnum = katnum_;
+            package_.firstPart = 1;
+            package_.lastPart = 1;
         }
-        const toffer offer = offerOf(package, katnum, options.ownBuild, options.local);
-        result.programOffered = offer.program;
-        if (!offer.dataParts) {
-            tr.rollback();
+        offer_ = offerOf(package_, katnum_, options_.ownBuild, options_.local);
+        result.programOffered = offer_.program;
+        if (!offer_.applies()) {
             result.outcome = tupdateoutcome::nothingNewer;
             result.message = nothingNewerMessage();
             return result;
         }
-        for (int n = 1; n <= package.lastPart; ++n)
-            parts << (archive ? QDir(options.workFolder)
-                                    .absoluteFilePath(partFileName(n, QStringLiteral(".FDB")))
-                              : source);
+        rows_.clear();
+        if (offer_.program)
+            rows_.push_back(
+                {package_.programDate,
+                 QStringLiteral("Program Kodex verze %1").arg(package_.programVersion)});
+        if (offer_.dataParts) {
+            for (int n = package_.lastPart; n >= 1; --n) {
+                tofferedrow row;
+                if (archive_) {
+                    try {
+                        const tpartinfo info = readPartDescription(
+                            QDir(options_.workFolder)
+                                .absoluteFilePath(partFileName(n, QStringLiteral(".ini"))));
+                        row = {info.date, info.description};
+                    } catch (const std::exception& e) {
+                        result.outcome = tupdateoutcome::noDescription;
+                        result.message = QString::fromUtf8(e.what());
+                        return result;
+                    }
+                }
+                rows_.push_back(row);
+            }
+        }
+        result.outcome = tupdateoutcome::ready;
+        return result;
+    } catch (...) {
+        result.outcome = tupdateoutcome::failed;
+        result.message = failureMessage(describe(std::current_exception()));
+        return result;
+    }
+}
 
-        tpartmerger merger(tr, options.partCredentials);
+tupdateresult tupdaterun::apply() {
+    tupdateresult result;
+    result.programOffered = offer_.program;
+    if (!offer_.dataParts) {
+        result.outcome = tupdateoutcome::applied;
+        return result;
+    }
+    QStringList parts;
+    for (int n = 1; n <= package_.lastPart; ++n)
+        parts << (archive_ ? QDir(options_.workFolder)
+                                 .absoluteFilePath(partFileName(n, QStringLiteral(".FDB")))
+                           : source_);
+    db::Transaction tr(data_);
+    try {
+        tr.start();
+        tpartmerger merger(tr, options_.partCredentials);
         for (int n = 1; n <= parts.size(); ++n) {
-            if (report.caption)
-                report.caption(QStringLiteral("Aktualizace právních předpisů") +
-                               counters(n, static_cast<int>(parts.size())));
-            merger.merge(parts[n - 1], report.partial);
-            if (report.parts) report.parts(n, static_cast<int>(parts.size()));
+            if (report_.caption)
+                report_.caption(QStringLiteral("Aktualizace právních předpisů") +
+                                counters(n, static_cast<int>(parts.size())));
+            merger.merge(parts[n - 1], report_.partial);
+            if (report_.parts) report_.parts(n, static_cast<int>(parts.size()));
         }
         tr.commit();
         result.outcome = tupdateoutcome::applied;
@@ -134,6 +174,21 @@ tupdateresult applyPackage(const QString& source, db::Database& data, const tupd
         result.message = failureMessage(detail);
         return result;
     }
+}
+
+tupdateresult applyPackage(const QString& source, db::Database& data, const tupdateoptions& options,
+                           const tupdatereport& report) {
+    tupdaterun run(source, data, options, report);
+    const tupdateresult prepared = run.prepare();
+    if (prepared.outcome != tupdateoutcome::ready) return prepared;
+    if (!run.dataOffered()) {
+        // Only a program: kodex-cli installs no programs.
+        tupdateresult result = prepared;
+        result.outcome = tupdateoutcome::nothingNewer;
+        result.message = nothingNewerMessage();
+        return result;
+    }
+    return run.apply();
 }
 
 }  // namespace kodex::update

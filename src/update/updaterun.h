@@ -10,8 +10,10 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "db/firebird.h"
+#include "update/archive.h"
 #include "update/package.h"
 
 namespace kodex::update {
@@ -42,24 +44,75 @@ struct tupdateoptions {
 };
 
 enum class tupdateoutcome {
-    applied,       // every offered part was merged and committed
-    nothingNewer,  // the package does not apply (KATNUM, no parts, only a program for a server)
-    notPackage,    // an archive without a readable package description
-    cancelled,     // cancelled while unpacking: nothing applied
-    failed,        // a failure while applying: nothing applied
+    ready,          // prepared: something is offered and waits to be applied
+    applied,        // every offered part was merged and committed
+    nothingNewer,   // the package does not apply (KATNUM, no parts, only a program for a server)
+    notPackage,     // an archive without a readable package description
+    noDescription,  // a part description could not be read (the message is the reader's own)
+    cancelled,      // cancelled while unpacking: nothing applied
+    failed,         // a failure while applying: nothing applied
 };
 
 struct tupdateresult {
     tupdateoutcome outcome = tupdateoutcome::failed;
-    QString message;  // the text to show (empty for applied)
+    QString message;  // the text to show (empty for ready and applied)
     int partsApplied = 0;
     bool programOffered = false;  // a newer program is in the package (installed elsewhere)
 };
 
-// Applies the package at source (an archive when its extension is ".zip", else one part
-// database) to the database of data, which must be open and not in a transaction of the
-// caller. Never raises: every failure is in the result, and after any outcome but applied the
-// data database is as it was.
+// One offered item of the list: a part with its description, or the program.
+struct tofferedrow {
+    QString date;
+    QString description;
+};
+
+// One run over one package: preparation, then applying. What an archive unpacked is deleted
+// when the run is destroyed.
+class tupdaterun {
+  public:
+    // source: an archive when its extension is ".zip", else one part database. data must be
+    // open and outlive the run; the caller has no transaction of its own running on it.
+    tupdaterun(QString source, db::Database& data, tupdateoptions options,
+               tupdatereport report = {});
+    ~tupdaterun();
+    tupdaterun(const tupdaterun&) = delete;
+    tupdaterun& operator=(const tupdaterun&) = delete;
+
+    // Reads the database's KATNUM, unpacks an archive and reads its descriptions, and decides
+    // what is offered. ready when something is; otherwise the outcome and its message. Never
+    // raises.
+    tupdateresult prepare();
+    // A part database is applied without waiting for the user.
+    bool startsAtOnce() const { return !archive_; }
+    // The rows of the list, after a ready preparation: the program first when offered, then
+    // the parts from the last down to part 1.
+    const std::vector<tofferedrow>& offered() const { return rows_; }
+    const tpackageinfo& package() const { return package_; }
+    bool dataOffered() const { return offer_.dataParts; }
+    // True when the progress of the parts is worth showing (at least two parts from an archive).
+    bool showsTotal() const { return archive_ && offer_.dataParts && package_.lastPart >= 2; }
+
+    // Merges parts 1 to the last in one transaction, committed after the last part; any
+    // failure rolls everything back. applied, or failed with the message to show. Never
+    // raises. Call only after prepare() gave ready.
+    tupdateresult apply();
+
+  private:
+    QString source_;
+    db::Database& data_;
+    tupdateoptions options_;
+    tupdatereport report_;
+    bool archive_ = false;
+    int katnum_ = -1;
+    tpackageinfo package_;
+    toffer offer_;
+    std::vector<tofferedrow> rows_;
+    std::vector<tarchiveitem> items_;
+};
+
+// Prepares and applies the package at source in one go (a run whose preparation is followed at
+// once by applying). Never raises: every failure is in the result, and after any outcome but
+// applied the data database is as it was.
 tupdateresult applyPackage(const QString& source, db::Database& data, const tupdateoptions& options,
                            const tupdatereport& report = {});
 
