@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/searchwiring.h"
+#include "app/updatewiring.h"
 #include "app/testmode.h"
 #include "app/viewerwiring.h"
 #include "core/interaction.h"
@@ -198,6 +199,7 @@ int runKodex(int argc, char** argv) {
         *window, viewer::ui::tviewertabhost::contextOf(*data, protocol.get()));
     connectViewerDialogs(*window, *viewers);
     connectSearch(*window, *viewers);
+    connectUpdate(*window);
     ui::Tfprogress progress(window.get());
     setCurrentProgress(&progress);
     std::unique_ptr<ttestmoderun> check;
