@@ -40,6 +40,7 @@ void runUpdate(list::ui::Tfkodex& window) {
     options.partCredentials = defaultCredentials();
     options.test = select.test();
     options.local = data->locations.local;
+    options.onlineBase = update::configuredOnlineBase();
 
     update::ui::Tfupdate dialog(&window, fileName, data->ddata, options);
     const update::ui::Tfupdate::tresult result = dialog.run();

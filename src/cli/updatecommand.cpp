@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "cli/clicommands.h"
 #include "cli/streaminteraction.h"
@@ -18,8 +19,10 @@ namespace kodex::cli {
 QString updateCommandUsage() {
     return QStringLiteral(
         "Volby příkazu update (použije aktualizační balíček na databázi PREDPISY.FDB):\n"
-        "  kodex-cli update -d=SLOŽKA [-s=SERVER] [--test] BALÍČEK\n"
+        "  kodex-cli update -d=SLOŽKA [-s=SERVER] [--test] BALÍČEK | --online[=URL]\n"
         "  BALÍČEK          archiv .zip celého balíčku, jinak jedna databáze části (.FDB)\n"
+        "  --online[=URL]   stáhne balíček ze složky URL aktualizačního serveru (bez URL\n"
+        "                   https://SERVER/aktualizace/ podle klíče UpdateServer nastavení)\n"
         "  --test           použije testovací klíče popisu balíčku\n");
 }
 
@@ -27,11 +30,20 @@ int runUpdate(const QStringList& arguments, QTextStream& out, QTextStream& err) 
     QStringList startupArgs;
     QString package;
     bool test = false;
+    bool online = false;
+    QUrl onlineBase;
     for (const QString& arg : arguments) {
         if (isStartupArgument(arg)) {
             startupArgs << arg;
         } else if (arg == QStringLiteral("--test")) {
             test = true;
+        } else if (arg == QStringLiteral("--online")) {
+            online = true;
+        } else if (arg.startsWith(QStringLiteral("--online="))) {
+            online = true;
+            onlineBase = QUrl(arg.mid(9));
+            if (!onlineBase.path().endsWith(QLatin1Char('/')))
+                onlineBase.setPath(onlineBase.path() + QLatin1Char('/'));
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             err << "Chyba: neznámá volba " << arg << "\n";
             return 2;
@@ -42,11 +54,12 @@ int runUpdate(const QStringList& arguments, QTextStream& out, QTextStream& err) 
             return 2;
         }
     }
-    if (package.isEmpty()) {
-        err << "Chyba: chybí aktualizační balíček\n\n" << updateCommandUsage();
+    if (online == !package.isEmpty()) {
+        err << "Chyba: zadejte buď aktualizační balíček, nebo volbu --online\n\n"
+            << updateCommandUsage();
         return 2;
     }
-    if (!QFileInfo(package).isFile()) {
+    if (!online && !QFileInfo(package).isFile()) {
         err << "Chyba: soubor " << QDir::toNativeSeparators(package) << " neexistuje\n";
         return 1;
     }
@@ -69,6 +82,7 @@ int runUpdate(const QStringList& arguments, QTextStream& out, QTextStream& err) 
     options.partCredentials = defaultCredentials();
     options.test = test;
     options.local = data.locations.local;
+    options.onlineBase = onlineBase.isEmpty() ? update::configuredOnlineBase() : onlineBase;
 
     update::tupdatereport report;
     QString caption;
@@ -86,8 +100,8 @@ int runUpdate(const QStringList& arguments, QTextStream& out, QTextStream& err) 
         err << "  " << percent << " %\n" << Qt::flush;
     };
 
-    const update::tupdateresult result =
-        update::applyPackage(QFileInfo(package).absoluteFilePath(), data.ddata, options, report);
+    const update::tupdateresult result = update::applyPackage(
+        online ? QString() : QFileInfo(package).absoluteFilePath(), data.ddata, options, report);
     switch (result.outcome) {
         case update::tupdateoutcome::applied:
             out << "Aktualizace proběhla v pořádku (částí: " << result.partsApplied << ")\n";
@@ -101,6 +115,9 @@ int runUpdate(const QStringList& arguments, QTextStream& out, QTextStream& err) 
         case update::tupdateoutcome::cancelled:
         case update::tupdateoutcome::failed:
             interaction.error(result.message);
+            // On-line, the parts finished before the failure stay applied.
+            if (result.partsApplied > 0)
+                err << "Použité části zůstávají: 1 až " << result.partsApplied << "\n";
             return 1;
     }
     return 1;

@@ -2,10 +2,13 @@
 #include "update/updaterun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <exception>
 
+#include "platform/settings.h"
 #include "update/archive.h"
+#include "update/fetch.h"
 #include "update/occurrencemerge.h"
 #include "update/partmerge.h"
 
@@ -29,6 +32,8 @@ QString describe(std::exception_ptr failure) {
         return e.message();
     } catch (const db::Error& e) {
         return e.message();
+    } catch (const FetchError& e) {
+        return e.message();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -50,13 +55,54 @@ QString failureMessage(const QString& detail) {
 
 QString cancelledMessage() { return QStringLiteral("Aktualizace byla přerušena"); }
 
+QUrl configuredOnlineBase() {
+    const QString host = systemValue(QStringLiteral("UpdateServer")).toString().trimmed();
+    if (host.isEmpty()) return {};
+    return QUrl(QStringLiteral("https://") + host + QStringLiteral("/aktualizace/"));
+}
+
+QString tupdaterun::fetchToWork(const QString& name, bool withProgress, int n, int of) {
+    if (withProgress && report_.caption)
+        report_.caption(QStringLiteral("Stahování aktualizace") + counters(n, of));
+    const QByteArray body = fetchFile(options_.onlineBase, name, [&](qint64 got, qint64 total) {
+        if (withProgress && report_.partial) report_.partial(got, total < 0 ? got : total);
+        return !(report_.cancelled && report_.cancelled());
+    });
+    QDir().mkpath(options_.workFolder);
+    const QString path = QDir(options_.workFolder).absoluteFilePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size())
+        throw FetchError(QStringLiteral("Soubor %1 nelze zapsat").arg(path));
+    return path;
+}
+
+void tupdaterun::prepareOnline() {
+    // The package is taken as built for this database; whatever cannot be fetched or read
+    // leaves no parts and no program, so nothing newer is found.
+    package_.katnum = katnum_;
+    package_.firstPart = 1;
+    package_.lastPart = 0;
+    if (options_.onlineBase.isEmpty()) return;
+    try {
+        const QString path = fetchToWork(packageDescriptionName(), false, 0, 0);
+        const tpackageinfo read = readPackageDescription(path, options_.test);
+        QFile::remove(path);
+        package_.lastPart = read.lastPart;
+        package_.programVersion = read.programVersion;
+        package_.programDate = read.programDate;
+        package_.programBuild = read.programBuild;
+    } catch (const std::exception&) {
+    }
+}
+
 tupdaterun::tupdaterun(QString source, db::Database& data, tupdateoptions options,
                        tupdatereport report)
     : source_(std::move(source)),
       data_(data),
       options_(std::move(options)),
       report_(std::move(report)) {
-    archive_ = QFileInfo(source_).suffix().toLower() == QLatin1String("zip");
+    online_ = source_.isEmpty();
+    archive_ = !online_ && QFileInfo(source_).suffix().toLower() == QLatin1String("zip");
 }
 
 tupdaterun::~tupdaterun() { removeUnpacked(options_.workFolder, items_); }
@@ -93,6 +139,8 @@ tupdateresult tupdaterun::prepare() {
                 result.message = notPackageMessage(QFileInfo(source_).fileName());
                 return result;
             }
+        } else if (online_) {
+            prepareOnline();
         } else {
             package_.katnum = katnum_;
             package_.firstPart = 1;
@@ -113,12 +161,19 @@ tupdateresult tupdaterun::prepare() {
         if (offer_.dataParts) {
             for (int n = package_.lastPart; n >= 1; --n) {
                 tofferedrow row;
-                if (archive_) {
+                if (archive_ || online_) {
                     try {
-                        const tpartinfo info = readPartDescription(
-                            QDir(options_.workFolder)
-                                .absoluteFilePath(partFileName(n, QStringLiteral(".ini"))));
+                        const QString name = partFileName(n, QStringLiteral(".ini"));
+                        const QString path = online_
+                                                 ? fetchToWork(name, false, 0, 0)
+                                                 : QDir(options_.workFolder).absoluteFilePath(name);
+                        const tpartinfo info = readPartDescription(path);
+                        if (online_) QFile::remove(path);
                         row = {info.date, info.description};
+                    } catch (const FetchError& e) {
+                        result.outcome = tupdateoutcome::noDescription;
+                        result.message = e.message();
+                        return result;
                     } catch (const std::exception& e) {
                         result.outcome = tupdateoutcome::noDescription;
                         result.message = QString::fromUtf8(e.what());
@@ -150,6 +205,7 @@ tupdateresult tupdaterun::apply() {
                                  .absoluteFilePath(partFileName(n, QStringLiteral(".FDB")))
                            : source_);
     db::Transaction tr(data_);
+    if (online_) return applyOnline(tr);
     try {
         tr.start();
         tpartmerger merger(tr, options_.partCredentials);
@@ -163,6 +219,62 @@ tupdateresult tupdaterun::apply() {
         tr.commit();
         result.outcome = tupdateoutcome::applied;
         result.partsApplied = static_cast<int>(parts.size());
+        return result;
+    } catch (...) {
+        const QString detail = describe(std::current_exception());
+        try {
+            if (tr.isActive()) tr.rollback();
+        } catch (...) {
+        }
+        result.outcome = tupdateoutcome::failed;
+        result.message = failureMessage(detail);
+        return result;
+    }
+}
+
+tupdateresult tupdaterun::applyOnline(db::Transaction& tr) {
+    tupdateresult result;
+    result.programOffered = offer_.program;
+    const int last = package_.lastPart;
+    try {
+        tr.start();
+        tpartmerger merger(tr, options_.partCredentials);
+        for (int n = 1; n <= last; ++n) {
+            const QString archive = partFileName(n, QStringLiteral(".zip"));
+            std::vector<tarchiveitem> unpacked;
+            const QString work = options_.workFolder;
+            const auto cleanUp = [&] {
+                removeUnpacked(work, unpacked);
+                QFile::remove(QDir(work).absoluteFilePath(archive));
+            };
+            try {
+                const QString saved = fetchToWork(archive, true, n, last);
+                if (report_.caption)
+                    report_.caption(QStringLiteral("Příprava aktualizace") + counters(n, last));
+                bool stopped = false;
+                unpacked = unpackArchive(saved, work, [&](int percent) {
+                    if (report_.partial) report_.partial(percent, 100);
+                    stopped = report_.cancelled && report_.cancelled();
+                    return !stopped;
+                });
+                if (stopped) throw FetchError(cancelledMessage());
+                if (report_.caption)
+                    report_.caption(QStringLiteral("Aktualizace právních předpisů") +
+                                    counters(n, last));
+                merger.merge(QDir(work).absoluteFilePath(partFileName(n, QStringLiteral(".FDB"))),
+                             report_.partial);
+            } catch (...) {
+                cleanUp();
+                throw;
+            }
+            cleanUp();
+            // Every finished part stays applied, whatever happens to the next.
+            tr.commitRetaining();
+            result.partsApplied = n;
+            if (report_.parts) report_.parts(n, last);
+        }
+        tr.commit();
+        result.outcome = tupdateoutcome::applied;
         return result;
     } catch (...) {
         const QString detail = describe(std::current_exception());

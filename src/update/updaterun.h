@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <vector>
 
@@ -41,7 +42,12 @@ struct tupdateoptions {
     bool test = false;                // the package's test keys
     bool local = true;                // the data database is not reached through a server
     int ownBuild = kNoProgramBuild;   // the running program's build
+    QUrl onlineBase;                  // the update server's folder ("https://host/aktualizace/")
 };
+
+// The update server's folder from the machine's settings: "https://" + the host of the key
+// "UpdateServer" + "/aktualizace/"; empty when no host is configured.
+QUrl configuredOnlineBase();
 
 enum class tupdateoutcome {
     ready,          // prepared: something is offered and waits to be applied
@@ -70,7 +76,8 @@ struct tofferedrow {
 // when the run is destroyed.
 class tupdaterun {
   public:
-    // source: an archive when its extension is ".zip", else one part database. data must be
+    // source: empty for the update server of options.onlineBase, an archive when its extension
+    // is ".zip", else one part database. data must be
     // open and outlive the run; the caller has no transaction of its own running on it.
     tupdaterun(QString source, db::Database& data, tupdateoptions options,
                tupdatereport report = {});
@@ -83,18 +90,22 @@ class tupdaterun {
     // raises.
     tupdateresult prepare();
     // A part database is applied without waiting for the user.
-    bool startsAtOnce() const { return !archive_; }
+    bool startsAtOnce() const { return !archive_ && !online_; }
     // The rows of the list, after a ready preparation: the program first when offered, then
     // the parts from the last down to part 1.
     const std::vector<tofferedrow>& offered() const { return rows_; }
     const tpackageinfo& package() const { return package_; }
     bool dataOffered() const { return offer_.dataParts; }
     // True when the progress of the parts is worth showing (at least two parts from an archive).
-    bool showsTotal() const { return archive_ && offer_.dataParts && package_.lastPart >= 2; }
+    bool showsTotal() const {
+        return (archive_ || online_) && offer_.dataParts && package_.lastPart >= 2;
+    }
 
     // Merges parts 1 to the last in one transaction, committed after the last part; any
-    // failure rolls everything back. applied, or failed with the message to show. Never
-    // raises. Call only after prepare() gave ready.
+    // failure rolls everything back. On-line, every part is fetched, unpacked, merged and
+    // committed before the next, so a failure keeps the parts finished before it
+    // (partsApplied). applied, or failed with the message to show. Never raises. Call only
+    // after prepare() gave ready.
     tupdateresult apply();
 
   private:
@@ -103,11 +114,16 @@ class tupdaterun {
     tupdateoptions options_;
     tupdatereport report_;
     bool archive_ = false;
+    bool online_ = false;
     int katnum_ = -1;
     tpackageinfo package_;
     toffer offer_;
     std::vector<tofferedrow> rows_;
     std::vector<tarchiveitem> items_;
+
+    void prepareOnline();
+    tupdateresult applyOnline(db::Transaction& tr);
+    QString fetchToWork(const QString& name, bool withProgress, int n, int of);
 };
 
 // Prepares and applies the package at source in one go (a run whose preparation is followed at

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -17,6 +18,7 @@
 #include "datagen/schema.h"
 #include "datagen/wordtables.h"
 #include "db/firebird.h"
+#include "httpserver.h"
 #include "packagefixture.h"
 #include "support/testenv.h"
 #include "update/archive.h"
@@ -305,6 +307,44 @@ TEST_F(PackageTest, AFailingSecondPartLeavesNothingOfTheFirstApplied) {
     EXPECT_TRUE(r.err.contains(u"Aktualizace právních předpisů 1/2"_s)) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"Při aktualizaci se vyskytla chyba"_s)) << r.err.toStdString();
     EXPECT_TRUE(contents(folder) == *old_);
+}
+
+TEST_F(PackageTest, OnlineUpdateFetchesPartsAndKeepsThoseFinishedBeforeAFailure) {
+    // The client waits in an event loop, which needs the application object.
+    static int argc = 1;
+    static char name[] = "test_update";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* application =
+        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)application;
+
+    const QString five = env_->path(u"pkg5"_s);
+    datagen::packageFromDatabases(env_->path(u"olddb/PREDPISY.FDB"_s),
+                                  env_->path(u"newdb/PREDPISY.FDB"_s), five, 5);
+    {
+        updatetest::thttpserver server(five);
+        const QString folder = oldCopy();
+        const clitest::tresult r =
+            clitest::runCli({u"update"_s, u"-d="_s + folder, u"--online="_s + server.base()});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(u"Stahování aktualizace 5/5"_s)) << r.err.toStdString();
+        EXPECT_TRUE(contents(folder) == *fresh_);
+        EXPECT_EQ(server.requested.first(), u"a00.ini"_s);
+    }
+    // Part 3 is missing on the server: parts 1 and 2 stay applied, as if applied one by one.
+    QFile::remove(five + u"/a00_003.zip"_s);
+    updatetest::thttpserver server(five);
+    const QString folder = oldCopy();
+    const clitest::tresult r =
+        clitest::runCli({u"update"_s, u"-d="_s + folder, u"--online="_s + server.base()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(u"Při aktualizaci se vyskytla chyba"_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"a00_003.zip"_s)) << r.err.toStdString();
+    const QString twoParts = oldCopy();
+    for (const char* part : {"a00_001.FDB", "a00_002.FDB"})
+        ASSERT_EQ(update(twoParts, five + u"/"_s + QLatin1String(part)).code, 0);
+    EXPECT_TRUE(contents(folder) == contents(twoParts));
+    EXPECT_FALSE(contents(folder) == *old_);
 }
 
 }  // namespace

@@ -98,8 +98,7 @@ Tfupdate::Tfupdate(QWidget* parent, const QString& fileName, db::Database& data,
         pump();
     };
     report.cancelled = [this] { return cancel_; };
-    if (!fileName_.isEmpty())
-        run_ = std::make_unique<tupdaterun>(fileName_, data, std::move(options), report);
+    run_ = std::make_unique<tupdaterun>(fileName_, data, std::move(options), report);
 }
 
 Tfupdate::~Tfupdate() = default;
@@ -127,15 +126,7 @@ void Tfupdate::end(tresult result) {
 
 void Tfupdate::prepare() {
     busy_ = true;
-    if (!run_) {
-        // The on-line source needs the update server, which this installation does not name:
-        // as when the package description cannot be fetched, nothing newer is found.
-        busy_ = false;
-        currentInteraction().information(nothingNewerMessage());
-        end(tresult::cancel);
-        return;
-    }
-    if (!run_->startsAtOnce()) {
+    if (!fileName_.isEmpty() && !run_->startsAtOnce()) {
         panels_->setCurrentIndex(1);
         pbpartial->setRange(0, 100);
     }

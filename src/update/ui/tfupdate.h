@@ -28,8 +28,8 @@ class Tfupdate : public QDialog {
     // How the dialog ended.
     enum class tresult { yes, no, cancel, abort };
 
-    // fileName: an archive or a part database; empty for the on-line source. data must
-    // outlive the dialog.
+    // fileName: an archive or a part database; empty for the update server of
+    // options.onlineBase. data must outlive the dialog.
     Tfupdate(QWidget* parent, const QString& fileName, db::Database& data, tupdateoptions options);
     ~Tfupdate() override;
 
