@@ -11,6 +11,7 @@
 #include "update/fetch.h"
 #include "update/occurrencemerge.h"
 #include "update/partmerge.h"
+#include "update/signature.h"
 
 namespace kodex::update {
 
@@ -146,7 +147,10 @@ tupdateresult tupdaterun::prepare() {
             package_.firstPart = 1;
             package_.lastPart = 1;
         }
-        offer_ = offerOf(package_, katnum_, options_.ownBuild, options_.local);
+        // Without the publisher's key a program could not be trusted, so none is offered.
+        tpackageinfo judged = package_;
+        if (options_.publicKey.isEmpty()) judged.programBuild = -1;
+        offer_ = offerOf(judged, katnum_, options_.ownBuild, options_.local);
         result.programOffered = offer_.program;
         if (!offer_.applies()) {
             result.outcome = tupdateoutcome::nothingNewer;
@@ -284,6 +288,45 @@ tupdateresult tupdaterun::applyOnline(db::Transaction& tr) {
         }
         result.outcome = tupdateoutcome::failed;
         result.message = failureMessage(detail);
+        return result;
+    }
+}
+
+tupdateresult tupdaterun::prepareProgram() {
+    tupdateresult result;
+    result.programOffered = offer_.program;
+    try {
+        if (!offer_.program || archive_ == online_)
+            throw FetchError(QStringLiteral("Balíček nenabízí program"));
+        const QString name = programArchiveName();
+        const QString signatureName = name + QStringLiteral(".sig");
+        const QDir work(options_.workFolder);
+        const QString archive =
+            online_ ? fetchToWork(name, true, 0, 0) : work.absoluteFilePath(name);
+        const QString signature = online_ ? fetchToWork(signatureName, false, 0, 0)
+                                          : work.absoluteFilePath(signatureName);
+        QFile archiveFile(archive), signatureFile(signature);
+        if (!archiveFile.open(QIODevice::ReadOnly) || !signatureFile.open(QIODevice::ReadOnly))
+            throw FetchError(QStringLiteral("Balíček neobsahuje podepsaný archiv programu"));
+        if (!verifySignature(archiveFile.readAll(), signatureFile.readAll(), options_.publicKey))
+            throw FetchError(QStringLiteral("Podpis archivu programu neodpovídá klíči vydavatele"));
+        archiveFile.close();
+        const QString folder = work.absoluteFilePath(QStringLiteral("program"));
+        if (report_.caption) report_.caption(QStringLiteral("Příprava aktualizace"));
+        unpackArchive(archive, folder, [&](int percent) {
+            if (report_.partial) report_.partial(percent, 100);
+            return true;
+        });
+        if (online_) {
+            QFile::remove(archive);
+            QFile::remove(signature);
+        }
+        result.outcome = tupdateoutcome::applied;
+        result.programFolder = folder;
+        return result;
+    } catch (...) {
+        result.outcome = tupdateoutcome::failed;
+        result.message = failureMessage(describe(std::current_exception()));
         return result;
     }
 }

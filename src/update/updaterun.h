@@ -43,6 +43,7 @@ struct tupdateoptions {
     bool local = true;                // the data database is not reached through a server
     int ownBuild = kNoProgramBuild;   // the running program's build
     QUrl onlineBase;                  // the update server's folder ("https://host/aktualizace/")
+    QByteArray publicKey;  // the publisher's Ed25519 key; empty: no program is ever offered
 };
 
 // The update server's folder from the machine's settings: "https://" + the host of the key
@@ -64,6 +65,7 @@ struct tupdateresult {
     QString message;  // the text to show (empty for ready and applied)
     int partsApplied = 0;
     bool programOffered = false;  // a newer program is in the package (installed elsewhere)
+    QString programFolder;        // preparedProgram(): where the verified program was unpacked
 };
 
 // One offered item of the list: a part with its description, or the program.
@@ -107,6 +109,13 @@ class tupdaterun {
     // (partsApplied). applied, or failed with the message to show. Never raises. Call only
     // after prepare() gave ready.
     tupdateresult apply();
+
+    // After a ready preparation that offers the program: obtains the program archive and its
+    // signature (fetched on-line, from the work folder for an archive), verifies the signature
+    // against options.publicKey and only then unpacks the archive into the work folder's
+    // "program" folder. applied with programFolder, or failed (a bad or missing signature
+    // included) with the message to show. Never raises.
+    tupdateresult prepareProgram();
 
   private:
     QString source_;

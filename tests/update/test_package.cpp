@@ -3,6 +3,8 @@
 // corpus; hostile part databases and archives, a package for another KATNUM and a failing part
 // change nothing; ZMENA values, tables without ZMENA and the word index follow their rules.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <zip.h>
 
 #include <QCoreApplication>
@@ -24,6 +26,8 @@
 #include "update/archive.h"
 #include "update/occurrencemerge.h"
 #include "update/partmerge.h"
+#include "update/signature.h"
+#include "update/updaterun.h"
 
 using namespace kodex;
 using namespace Qt::Literals::StringLiterals;
@@ -345,6 +349,94 @@ TEST_F(PackageTest, OnlineUpdateFetchesPartsAndKeepsThoseFinishedBeforeAFailure)
         ASSERT_EQ(update(twoParts, five + u"/"_s + QLatin1String(part)).code, 0);
     EXPECT_TRUE(contents(folder) == contents(twoParts));
     EXPECT_FALSE(contents(folder) == *old_);
+}
+
+// A new Ed25519 private key in a PEM file.
+QString writeKey(const QString& path) {
+    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    EXPECT_NE(key, nullptr);
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data, size);
+    BIO_free(bio);
+    EVP_PKEY_free(key);
+    return path;
+}
+
+TEST_F(PackageTest, AProgramIsOfferedAndUnpackedOnlyUnderAVerifiedSignature) {
+    const QString key = writeKey(env_->path(u"publisher.pem"_s));
+    const QString stranger = writeKey(env_->path(u"stranger.pem"_s));
+    env_->writeFile(u"program/kodex"_s, "new program");
+    env_->writeFile(u"program/kodexakt.exe"_s, "updater");
+    const datagen::ProgramOptions newProgram{env_->path(u"program"_s), key, u"3.1.0.13"_s,
+                                             u"1.2.2027"_s};
+    const QString pkg = env_->path(u"pkgp"_s);
+    datagen::packageFromDatabases(env_->path(u"olddb/PREDPISY.FDB"_s),
+                                  env_->path(u"newdb/PREDPISY.FDB"_s), pkg, 1, newProgram);
+
+    const auto runWith = [&](const QString& archive, const QByteArray& publicKey,
+                             int ownBuild) -> std::pair<QStringList, update::tupdateresult> {
+        const QString folder = oldCopy();
+        db::Database data;
+        data.open(folder + u"/PREDPISY.FDB"_s, datagen::publisherCredentials());
+        update::tupdateoptions options;
+        options.workFolder = env_->path(u"work%1"_s.arg(++runs_));
+        options.partCredentials = datagen::publisherCredentials();
+        options.publicKey = publicKey;
+        options.ownBuild = ownBuild;
+        update::tupdaterun run(archive, data, options);
+        EXPECT_EQ(run.prepare().outcome, update::tupdateoutcome::ready);
+        QStringList rows;
+        for (const auto& row : run.offered()) rows << row.description;
+        EXPECT_EQ(run.apply().outcome, update::tupdateoutcome::applied);
+        update::tupdateresult program;
+        if (!rows.isEmpty() && rows.first().startsWith(u"Program"_s)) {
+            program = run.prepareProgram();
+            if (program.outcome == update::tupdateoutcome::applied) {
+                QFile file(program.programFolder + u"/kodex"_s);
+                EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), QByteArray("new program"));
+            } else {
+                EXPECT_FALSE(QFile::exists(options.workFolder + u"/program/kodex"_s));
+            }
+        }
+        return {rows, program};
+    };
+    const QByteArray publicKey = update::publicKeyOf(key);
+    const QString archive = pkg + u"/a00.zip"_s;
+    {
+        const auto [rows, program] = runWith(archive, publicKey, 12);
+        EXPECT_EQ(rows, QStringList({u"Program Kodex verze 3.1.0.13"_s,
+                                     u"Aktualizace právních předpisů, část 1 z 1"_s}));
+        EXPECT_EQ(program.outcome, update::tupdateoutcome::applied)
+            << program.message.toStdString();
+    }
+    // No key configured, or a program not newer: only the data.
+    EXPECT_EQ(runWith(archive, {}, 12).first.size(), 1);
+    EXPECT_EQ(runWith(archive, publicKey, 13).first.size(), 1);
+    // A signature by another key is refused and nothing of the program is unpacked.
+    QFile sig(pkg + u"/a00_program.zip.sig"_s);
+    QFile zipFile(pkg + u"/a00_program.zip"_s);
+    ASSERT_TRUE(zipFile.open(QIODevice::ReadOnly));
+    const QByteArray forged = update::signMessage(zipFile.readAll(), stranger);
+    ASSERT_TRUE(sig.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    sig.write(forged);
+    sig.close();
+    const QString bad = env_->path(u"forged.zip"_s);
+    update::writeArchive(bad, {{u"a00.ini"_s, pkg + u"/a00.ini"_s},
+                               {u"a00_001.ini"_s, pkg + u"/a00_001.ini"_s},
+                               {u"a00_001.FDB"_s, pkg + u"/a00_001.FDB"_s},
+                               {u"a00_program.zip"_s, pkg + u"/a00_program.zip"_s},
+                               {u"a00_program.zip.sig"_s, sig.fileName()}});
+    const auto [rows, program] = runWith(bad, publicKey, 12);
+    EXPECT_EQ(rows.size(), 2);
+    EXPECT_EQ(program.outcome, update::tupdateoutcome::failed);
+    EXPECT_TRUE(program.message.contains(u"Podpis archivu programu"_s))
+        << program.message.toStdString();
 }
 
 }  // namespace

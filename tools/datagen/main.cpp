@@ -3,6 +3,7 @@
 // hand-written demo collection, "build" a collection from a corpus folder (data/demo holds
 // ours). Messages are Czech, like everything the user sees.
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -33,10 +34,12 @@ const char kUsage[] =
     "      Sestaví ve složce SLOŽKA databázi PREDPISY.FDB z korpusu ve složce KORPUS\n"
     "      (popis formátu v docs/corpus-format.md). Existující soubor nahradí, až je\n"
     "      nová databáze hotová; chyba v korpusu se vypíše jako soubor:řádek: zpráva.\n"
-    "  kodex-datagen package STARÝ NOVÝ SLOŽKA [--parts=N]\n"
+    "  kodex-datagen package STARÝ NOVÝ SLOŽKA [--parts=N] [--program=SLOŽKA\n"
+    "        --key=KLÍČ.pem --program-version=A.B.C.D]\n"
     "      Porovná dva stavy korpusu a zapíše do složky SLOŽKA aktualizační balíček\n"
     "      o N částech (výchozí 1): a00.ini, a00_NNN.ini, a00_NNN.FDB, a00_NNN.zip\n"
-    "      a celý balíček a00.zip.\n"
+    "      a celý balíček a00.zip. S --program přidá archiv programu a00_program.zip\n"
+    "      se souborem ze SLOŽKY, podepsaný soukromým klíčem Ed25519 (a00_program.zip.sig).\n"
     "  kodex-datagen --help\n"
     "      Vypíše tuto nápovědu.\n";
 
@@ -60,6 +63,7 @@ struct Options {
     QString corpus;     // build: the corpus folder; package: the old state
     QString newCorpus;  // package: the new state
     int parts = 1;
+    kodex::datagen::ProgramOptions program;
     QString folder;
     int acts = 25000;
     quint32 seed = 1;
@@ -86,6 +90,12 @@ Options parse(const QStringList& arguments) {
         } else if (argument.startsWith(QLatin1String("--seed="))) {
             options.seed = static_cast<quint32>(
                 numberOption(argument, QStringLiteral("--seed"), 0, 0xFFFFFFFFLL));
+        } else if (argument.startsWith(QLatin1String("--program="))) {
+            options.program.folder = argument.mid(10);
+        } else if (argument.startsWith(QLatin1String("--key="))) {
+            options.program.key = argument.mid(6);
+        } else if (argument.startsWith(QLatin1String("--program-version="))) {
+            options.program.version = argument.mid(18);
         } else if (argument.startsWith(QLatin1String("--parts="))) {
             options.parts =
                 static_cast<int>(numberOption(argument, QStringLiteral("--parts"), 1, 999));
@@ -110,6 +120,9 @@ Options parse(const QStringList& arguments) {
         options.command != QLatin1String("build") && options.command != QLatin1String("package"))
         throw UsageError{QStringLiteral("Neznámý příkaz: %1").arg(options.command)};
     if (options.folder.isEmpty()) throw UsageError{QStringLiteral("Chybí cílová složka.")};
+    if (!options.program.folder.isEmpty() &&
+        (options.program.key.isEmpty() || options.program.version.isEmpty()))
+        throw UsageError{QStringLiteral("Volba --program potřebuje --key a --program-version.")};
     return options;
 }
 
@@ -141,8 +154,10 @@ int runBuild(const Options& options) {
 int runPackage(const Options& options) {
     QElapsedTimer timer;
     timer.start();
+    kodex::datagen::ProgramOptions program = options.program;
+    program.date = QDate::currentDate().toString(QStringLiteral("d.M.yyyy"));
     const auto summary = kodex::datagen::buildPackage(options.corpus, options.newCorpus,
-                                                      options.folder, options.parts);
+                                                      options.folder, options.parts, program);
     out() << QStringLiteral(
                  "Aktualizační balíček pro KATNUM %1 zapsán do %2 (%3 s): %4 částí, %5 řádků, "
                  "%6 slov\n")

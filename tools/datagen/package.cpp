@@ -3,9 +3,11 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -19,6 +21,7 @@
 #include "update/occurrencemerge.h"
 #include "update/package.h"
 #include "update/partmerge.h"
+#include "update/signature.h"
 
 namespace kodex::datagen {
 
@@ -248,10 +251,36 @@ QString releaseDate(db::Transaction& tr) {
     return text;
 }
 
+// The program archive and its detached signature; returns both as items of the whole archive.
+std::vector<std::pair<QString, QString>> writeProgram(const ProgramOptions& program,
+                                                      const QDir& out) {
+    std::vector<std::pair<QString, QString>> files;
+    const QDir folder(program.folder);
+    QDirIterator it(program.folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.push_back({folder.relativeFilePath(path), path});
+    }
+    std::sort(files.begin(), files.end());
+    const QString archive = out.absoluteFilePath(update::programArchiveName());
+    update::writeArchive(archive, files);
+    QFile file(archive);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Archiv %1 nelze přečíst").arg(archive).toStdString());
+    const QByteArray signature = update::signMessage(file.readAll(), program.key);
+    QFile sig(archive + QStringLiteral(".sig"));
+    if (!sig.open(QIODevice::WriteOnly | QIODevice::Truncate) || sig.write(signature) != 64)
+        throw std::runtime_error(QStringLiteral("Podpis archivu nelze zapsat").toStdString());
+    return {{update::programArchiveName(), archive},
+            {update::programArchiveName() + QStringLiteral(".sig"), sig.fileName()}};
+}
+
 }  // namespace
 
 PackageSummary buildPackage(const QString& oldCorpus, const QString& newCorpus,
-                            const QString& outFolder, int partCount) {
+                            const QString& outFolder, int partCount,
+                            const ProgramOptions& program) {
     QTemporaryDir scratch;
     if (!scratch.isValid())
         throw std::runtime_error(QStringLiteral("Dočasnou složku nelze vytvořit").toStdString());
@@ -261,11 +290,12 @@ PackageSummary buildPackage(const QString& oldCorpus, const QString& newCorpus,
     buildState(newCorpus, newFolder);
     return packageFromDatabases(QDir(oldFolder).filePath(QStringLiteral("PREDPISY.FDB")),
                                 QDir(newFolder).filePath(QStringLiteral("PREDPISY.FDB")), outFolder,
-                                partCount);
+                                partCount, program);
 }
 
 PackageSummary packageFromDatabases(const QString& oldDatabase, const QString& newDatabase,
-                                    const QString& outFolder, int partCount) {
+                                    const QString& outFolder, int partCount,
+                                    const ProgramOptions& program) {
     if (partCount < 1) partCount = 1;
     if (!QDir().mkpath(outFolder))
         throw std::runtime_error(
@@ -298,12 +328,18 @@ PackageSummary packageFromDatabases(const QString& oldDatabase, const QString& n
         for (tpartfile& part : parts) finishPart(part);
     }
 
-    writeText(out.absoluteFilePath(update::packageDescriptionName()),
-              {QStringLiteral("Katnum=%1").arg(summary.katnum), QStringLiteral("Aktualizace od=1"),
-               QStringLiteral("Aktualizace=%1").arg(partCount)});
+    QStringList description = {QStringLiteral("Katnum=%1").arg(summary.katnum),
+                               QStringLiteral("Aktualizace od=1"),
+                               QStringLiteral("Aktualizace=%1").arg(partCount)};
     std::vector<std::pair<QString, QString>> whole;
-    whole.push_back(
-        {update::packageDescriptionName(), out.absoluteFilePath(update::packageDescriptionName())});
+    if (!program.folder.isEmpty()) {
+        description << QStringLiteral("Program verze=%1").arg(program.version)
+                    << QStringLiteral("Program datum=%1").arg(program.date);
+        whole = writeProgram(program, out);
+    }
+    writeText(out.absoluteFilePath(update::packageDescriptionName()), description);
+    whole.insert(whole.begin(), {update::packageDescriptionName(),
+                                 out.absoluteFilePath(update::packageDescriptionName())});
     for (int n = 1; n <= partCount; ++n) {
         const QString ini = update::partFileName(n, QStringLiteral(".ini"));
         const QString fdb = update::partFileName(n, QStringLiteral(".FDB"));

@@ -15,6 +15,17 @@
 
 namespace kodex::datagen {
 
+// A new program for the package: every file of folder goes into a00_program.zip, signed with
+// the Ed25519 private key in the PEM file key (a00_program.zip.sig), and the description names
+// version ("Program verze") and date ("Program datum"). Left with an empty folder, the package
+// carries no program.
+struct ProgramOptions {
+    QString folder;
+    QString key;
+    QString version;
+    QString date;
+};
+
 struct PackageSummary {
     int parts = 0;
     qint64 rows = 0;   // rows of ordinary tables in all parts
@@ -26,11 +37,13 @@ struct PackageSummary {
 // failures, std::runtime_error (Czech text) for files that cannot be written. parts is at
 // least 1.
 PackageSummary buildPackage(const QString& oldCorpus, const QString& newCorpus,
-                            const QString& outFolder, int parts);
+                            const QString& outFolder, int parts,
+                            const ProgramOptions& program = {});
 
 // The same from the two states already built: the data databases oldDatabase and newDatabase
 // (neither attached elsewhere). Raises db::Error and std::runtime_error as above.
 PackageSummary packageFromDatabases(const QString& oldDatabase, const QString& newDatabase,
-                                    const QString& outFolder, int parts);
+                                    const QString& outFolder, int parts,
+                                    const ProgramOptions& program = {});
 
 }  // namespace kodex::datagen
