@@ -9,9 +9,11 @@
 #include "core/config.h"
 #include "core/databases.h"
 #include "core/interaction.h"
+#include "core/process.h"
 #include "core/startup.h"
 #include "list/tdata.h"
 #include "list/ui/tfkodex.h"
+#include "update/signature.h"
 #include "update/ui/tfupdate.h"
 #include "update/ui/tfupdateselect.h"
 
@@ -41,6 +43,8 @@ void runUpdate(list::ui::Tfkodex& window) {
     options.test = select.test();
     options.local = data->locations.local;
     options.onlineBase = update::configuredOnlineBase();
+    options.publicKey = update::configuredPublicKey();
+    options.ownBuild = update::programBuild(data->startup().versionText);
 
     update::ui::Tfupdate dialog(&window, fileName, data->ddata, options);
     const update::ui::Tfupdate::tresult result = dialog.run();
@@ -53,6 +57,18 @@ void runUpdate(list::ui::Tfkodex& window) {
             tstartup::current().restartRequested = true;
             window.close();
         }
+    } else if (result == update::ui::Tfupdate::tresult::updater) {
+        // The verified program leaves the run's own folder for the one the updater reads,
+        // which outlives this run.
+        const QString target = QDir(workRoot).filePath(QLatin1String(kNewProgramFolder));
+        QDir(target).removeRecursively();
+        if (!QDir().rename(dialog.programFolder(), target)) {
+            currentInteraction().error(update::failureMessage(
+                QStringLiteral("Nový program nelze připravit pro instalaci")));
+            return;
+        }
+        tstartup::current().updaterRequested = true;
+        window.close();
     } else if (result == update::ui::Tfupdate::tresult::no && !dialog.errorText().isEmpty()) {
         currentInteraction().error(dialog.errorText());
     }

@@ -98,6 +98,7 @@ class tupdaterun {
     const std::vector<tofferedrow>& offered() const { return rows_; }
     const tpackageinfo& package() const { return package_; }
     bool dataOffered() const { return offer_.dataParts; }
+    bool programOffered() const { return offer_.program; }
     // True when the progress of the parts is worth showing (at least two parts from an archive).
     bool showsTotal() const {
         return (archive_ || online_) && offer_.dataParts && package_.lastPart >= 2;

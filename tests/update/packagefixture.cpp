@@ -2,9 +2,12 @@
 #include "packagefixture.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 
 #include "datagen/corpusbuild.h"
 #include "datagen/schema.h"
@@ -101,6 +104,21 @@ tcontents contents(const QString& folder) {
         c.tables[table] = hash.result();
     }
     return c;
+}
+
+QString writeKey(const QString& path) {
+    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    EXPECT_NE(key, nullptr);
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data, size);
+    BIO_free(bio);
+    EVP_PKEY_free(key);
+    return path;
 }
 
 }  // namespace kodex::updatetest

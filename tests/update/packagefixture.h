@@ -33,4 +33,7 @@ struct tcontents {
 // The contents of folder/PREDPISY.FDB.
 tcontents contents(const QString& folder);
 
+// Writes a new Ed25519 private key as a PEM file at path and returns path.
+QString writeKey(const QString& path);
+
 }  // namespace kodex::updatetest

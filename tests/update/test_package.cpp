@@ -3,8 +3,6 @@
 // corpus; hostile part databases and archives, a package for another KATNUM and a failing part
 // change nothing; ZMENA values, tables without ZMENA and the word index follow their rules.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <zip.h>
 
 #include <QCoreApplication>
@@ -351,25 +349,9 @@ TEST_F(PackageTest, OnlineUpdateFetchesPartsAndKeepsThoseFinishedBeforeAFailure)
     EXPECT_FALSE(contents(folder) == *old_);
 }
 
-// A new Ed25519 private key in a PEM file.
-QString writeKey(const QString& path) {
-    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
-    EXPECT_NE(key, nullptr);
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(bio, &data);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data, size);
-    BIO_free(bio);
-    EVP_PKEY_free(key);
-    return path;
-}
-
 TEST_F(PackageTest, AProgramIsOfferedAndUnpackedOnlyUnderAVerifiedSignature) {
-    const QString key = writeKey(env_->path(u"publisher.pem"_s));
-    const QString stranger = writeKey(env_->path(u"stranger.pem"_s));
+    const QString key = updatetest::writeKey(env_->path(u"publisher.pem"_s));
+    const QString stranger = updatetest::writeKey(env_->path(u"stranger.pem"_s));
     env_->writeFile(u"program/kodex"_s, "new program");
     env_->writeFile(u"program/kodexakt.exe"_s, "updater");
     const datagen::ProgramOptions newProgram{env_->path(u"program"_s), key, u"3.1.0.13"_s,

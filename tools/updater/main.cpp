@@ -6,6 +6,7 @@
 // FOLDER (replace.h) and starts PROGRAM with ARGUMENTS again, as an argument list, never
 // through a shell. A failure leaves the old program in place and starts it all the same.
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTextStream>
 
@@ -48,6 +49,8 @@ int main(int argc, char* argv[]) {
                !failure.isEmpty()) {
         err << "Chyba: " << failure << "\n";
         status = 1;
+    } else {
+        QDir(from).removeRecursively();
     }
     if (!restart.isEmpty()) QProcess::startDetached(restart.first(), restart.mid(1));
     return status;

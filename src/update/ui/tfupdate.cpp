@@ -185,6 +185,25 @@ void Tfupdate::bbupdateClick() {
     pbtotal->setValue(0);
     pbtotal->setVisible(run_->showsTotal());
     const tupdateresult applied = run_->apply();
+    if (applied.outcome == tupdateoutcome::applied && run_->programOffered()) {
+        const tupdateresult program = run_->prepareProgram();
+        busy_ = false;
+        if (program.outcome != tupdateoutcome::applied) {
+            errorText_ = program.message;
+            end(tresult::no);
+            return;
+        }
+        if (!currentInteraction().question(
+                QStringLiteral("Před aktualizací programu se musí Kodex nejprve ukončit\r\n\r\n"
+                               "Chcete ukončit a aktualizovat program Kodex nyní?"),
+                true)) {
+            end(tresult::abort);
+            return;
+        }
+        programFolder_ = program.programFolder;
+        end(tresult::updater);
+        return;
+    }
     busy_ = false;
     if (applied.outcome != tupdateoutcome::applied) errorText_ = applied.message;
     if (cancel_) {

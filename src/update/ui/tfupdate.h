@@ -25,8 +25,9 @@ class Tfupdate : public QDialog {
     Q_OBJECT
 
   public:
-    // How the dialog ended.
-    enum class tresult { yes, no, cancel, abort };
+    // How the dialog ended; updater: the user chose to end Kodex and install the verified new
+    // program, which waits in programFolder().
+    enum class tresult { yes, no, cancel, abort, updater };
 
     // fileName: an archive or a part database; empty for the update server of
     // options.onlineBase. data must outlive the dialog.
@@ -39,6 +40,7 @@ class Tfupdate : public QDialog {
     // The failure's text to show after the dialog (result no).
     QString errorText() const { return errorText_; }
     bool busy() const { return busy_; }
+    QString programFolder() const { return programFolder_; }
 
     void reject() override;
 
@@ -65,6 +67,7 @@ class Tfupdate : public QDialog {
     QStackedWidget* panels_ = nullptr;
     tresult result_ = tresult::cancel;
     QString errorText_;
+    QString programFolder_;
     bool busy_ = false;
     bool cancel_ = false;
     bool prepared_ = false;

@@ -19,6 +19,7 @@
 #include "support/guiapp.h"
 #include "support/testenv.h"
 #include "update/archive.h"
+#include "update/signature.h"
 #include "update/ui/tfupdate.h"
 #include "update/ui/tfupdateselect.h"
 
@@ -147,6 +148,49 @@ TEST_F(UpdateWindowsTest, TheSourceDialogRefusesAnEmptyFileName) {
     EXPECT_FALSE(select.isVisible());
     EXPECT_EQ(select.fileName(), u"/tmp/balik.zip"_s);
     EXPECT_FALSE(select.online());
+}
+
+TEST_F(UpdateWindowsTest, ANewProgramIsHandedToTheUpdaterOnlyWhenTheUserAgrees) {
+    const QString key = updatetest::writeKey(env_->path(u"publisher.pem"_s));
+    env_->writeFile(u"program/kodex"_s, "new program");
+    const QString pkg = env_->path(u"pkgp"_s);
+    datagen::packageFromDatabases(env_->path(u"olddb/PREDPISY.FDB"_s),
+                                  env_->path(u"newdb/PREDPISY.FDB"_s), pkg, 1,
+                                  {env_->path(u"program"_s), key, u"3.1.0.13"_s, u"1.2.2027"_s});
+    for (const bool agree : {true, false}) {
+        const QString folder = oldCopy();
+        db::Database data;
+        data.open(folder + u"/PREDPISY.FDB"_s, datagen::publisherCredentials());
+        update::tupdateoptions o = options();
+        o.publicKey = update::publicKeyOf(key);
+        o.ownBuild = 12;
+        Tfupdate dialog(nullptr, pkg + u"/a00.zip"_s, data, o);
+        interaction_.pushAnswer(agree);
+        QString first;
+        std::function<void()> whenListed = [&] {
+            if (!dialog.bbupdate->isEnabled()) {
+                QTimer::singleShot(20, &dialog, whenListed);
+                return;
+            }
+            first = dialog.sgupdates->item(0, 1)->text();
+            dialog.bbupdate->click();
+        };
+        QTimer::singleShot(20, &dialog, whenListed);
+        const Tfupdate::tresult result = dialog.run();
+        EXPECT_EQ(first, u"Program Kodex verze 3.1.0.13"_s);
+        EXPECT_EQ(interaction_.texts(tinteractionkind::question).size(), agree ? 1u : 2u);
+        if (agree) {
+            EXPECT_EQ(result, Tfupdate::tresult::updater);
+            QFile program(dialog.programFolder() + u"/kodex"_s);
+            ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+            EXPECT_EQ(program.readAll(), QByteArray("new program"));
+        } else {
+            EXPECT_EQ(result, Tfupdate::tresult::abort);
+        }
+        data.close();
+        // The data parts stay applied either way.
+        EXPECT_TRUE(updatetest::contents(folder) == *fresh_);
+    }
 }
 
 }  // namespace
