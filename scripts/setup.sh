@@ -22,7 +22,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-  zlib1g-dev libjpeg-dev libzip-dev libsqlite3-dev
+  zlib1g-dev libjpeg-dev libzip-dev libssl-dev libsqlite3-dev
   hunspell-cs hunspell-tools
   libgtest-dev
   fonts-liberation2 xvfb xauth util-linux

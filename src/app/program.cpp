@@ -13,6 +13,7 @@
 #include "app/outputwiring.h"
 #include "app/searchwiring.h"
 #include "app/sidewiring.h"
+#include "app/updatewiring.h"
 #include "app/testmode.h"
 #include "app/userdatawiring.h"
 #include "app/viewerwiring.h"
@@ -208,6 +209,7 @@ int runKodex(int argc, char** argv) {
     connectOutput(*window, *viewers);
     connectSideWindows(*window, *viewers);
     connectUserData(*window, *viewers);
+    connectUpdate(*window);
     ui::Tfprogress progress(window.get());
     setCurrentProgress(&progress);
     std::unique_ptr<ttestmoderun> check;

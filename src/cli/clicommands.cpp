@@ -14,6 +14,7 @@
 #include "cli/searchcommand.h"
 #include "cli/streaminteraction.h"
 #include "cli/userdatacommand.h"
+#include "cli/updatecommand.h"
 #include "cli/viewercommands.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
@@ -44,6 +45,7 @@ const char* const kListUsage =
     "  backup    zazálohuje poznámky a záložky uživatele\n"
     "  restore   obnoví poznámky a záložky uživatele ze zálohy\n"
     "  notes     vypíše poznámky uživatele\n"
+    "  update    použije aktualizační balíček na data\n"
     "  help      vypíše tuto nápovědu (také --help)\n"
     "\n"
     "Volby příkazu list:\n"
@@ -59,7 +61,8 @@ const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewe
                        historyCommandsUsage() + QLatin1Char('\n') + diffCommandUsage() +
                        QLatin1Char('\n') + outputCommandsUsage() + QLatin1Char('\n') +
                        infoCommandUsage() + QLatin1Char('\n') +
-                       userDataCommandsUsage();
+                       userDataCommandsUsage() + QLatin1Char('\n') +
+                       updateCommandUsage();
 
 struct tlistoptions {
     QString date;
@@ -219,6 +222,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (command == QStringLiteral("backup")) return runBackup(arguments.mid(1), out, err);
     if (command == QStringLiteral("restore")) return runRestore(arguments.mid(1), out, err);
     if (command == QStringLiteral("notes")) return runNotes(arguments.mid(1), out, err);
+    if (command == QStringLiteral("update")) return runUpdate(arguments.mid(1), out, err);
     err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
     return 2;
 }

@@ -19,7 +19,6 @@ namespace kodex {
 namespace {
 
 // The longest part of this process's command line that is handed on to the updater.
-constexpr qsizetype kUpdaterCommandLineLimit = 255;
 
 bool needsQuotes(const QString& part) {
     if (part.isEmpty()) return true;
@@ -131,9 +130,13 @@ QString joinCommandLine(const QStringList& parts) {
 
 QString ownCommandLine() { return joinCommandLine(ownProgramAndArguments()); }
 
-QString updaterCommandLine(const QString& workFolder, const QString& ownCommandLine) {
-    return QLatin1Char('"') + workFolder + QLatin1String(kUpdaterFileName) + QStringLiteral("\" ") +
-           ownCommandLine.left(kUpdaterCommandLineLimit) + QStringLiteral(" /autorun");
+QStringList updaterProgramAndArguments(const QString& workFolder, const QString& programFolder,
+                                       qint64 pid, const QStringList& ownProgramAndArguments) {
+    QStringList parts = {programFolder + QLatin1Char('/') + QLatin1String(kUpdaterFileName),
+                         QStringLiteral("--pid=%1").arg(pid),
+                         QStringLiteral("--from=") + workFolder + QLatin1String(kNewProgramFolder),
+                         QStringLiteral("--to=") + programFolder, QStringLiteral("--")};
+    return parts + ownProgramAndArguments;
 }
 
 QString powerOffCommand() {
@@ -169,8 +172,9 @@ tpostrunaction carryOutPostRunAction(const tstartup& values, const tlauncher& la
             break;
         }
         case tpostrunaction::updater: {
-            QStringList arguments =
-                QProcess::splitCommand(updaterCommandLine(values.workFolder, ownCommandLine()));
+            QStringList arguments = updaterProgramAndArguments(
+                values.workFolder, values.programFolder, QCoreApplication::applicationPid(),
+                ownProgramAndArguments());
             const QString program = arguments.takeFirst();
             launcher(program, arguments);
             break;

@@ -65,12 +65,16 @@ QString joinCommandLine(const QStringList& parts);
 // joinCommandLine(ownProgramAndArguments()).
 QString ownCommandLine();
 
-// The file name of the updater in the work folder; update packages deliver it under this name.
-inline constexpr char kUpdaterFileName[] = "kodexakt.exe";
-// The command line that starts the updater: the quoted path workFolder + "kodexakt.exe"
-// (workFolder ends with a separator), a blank, the first 255 characters of ownCommandLine, a
-// blank and "/autorun".
-QString updaterCommandLine(const QString& workFolder, const QString& ownCommandLine);
+// The updater, our own program beside Kodex, and the folder below the work folder where an
+// update leaves the verified new program for it.
+inline constexpr char kUpdaterFileName[] = "kodex-update";
+inline constexpr char kNewProgramFolder[] = "program";
+// The program and arguments that start the updater: programFolder + "/kodex-update" with
+// "--pid=" and our process id, "--from=" workFolder + "program", "--to=" programFolder, "--"
+// and then our own program and arguments, each an argument of its own: nothing is cut and no
+// shell ever splits them again.
+QStringList updaterProgramAndArguments(const QString& workFolder, const QString& programFolder,
+                                       qint64 pid, const QStringList& ownProgramAndArguments);
 
 // The key of the power-off command in the machine's settings store (systemSettings()), and the
 // command used when the key is missing or blank.
@@ -92,9 +96,9 @@ tlauncher detachedLauncher();
 
 // Carries out the action choosePostRunAction gives and returns it. Power-off runs the
 // configured command and waits for it to end; restart launches ownProgramAndArguments();
-// the updater is launched with updaterCommandLine(values.workFolder, ownCommandLine()), split
-// into program and arguments. Launch results are not checked: the process is ending and has
-// nobody left to tell. Never throws.
+// the updater is launched with updaterProgramAndArguments(values.workFolder,
+// values.programFolder, our pid, ownProgramAndArguments()). Launch results are not checked: the
+// process is ending and has nobody left to tell. Never throws.
 tpostrunaction carryOutPostRunAction(const tstartup& values,
                                      const tlauncher& launcher = detachedLauncher());
 

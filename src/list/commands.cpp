@@ -32,7 +32,7 @@ std::vector<tcommand> buildCommands() {
         command("acopy", QStringLiteral("Kopírovat"),
                 {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Ins")}, -1, kWorks),
         command("aselectall", QStringLiteral("Vybrat vše"), {QStringLiteral("Ctrl+A")}, -1, kWorks),
-        command("aupdate", QStringLiteral("&Aktualizace"), {}, -1, false, true),
+        command("aupdate", QStringLiteral("&Aktualizace"), {}, -1, kWorks, true),
         command("asearch", QStringLiteral("Hledání slov"), {QStringLiteral("Ctrl+F")},
                 usage::wordSearch, kWorks),
         command("asearchexpand", QStringLiteral("Zobrazit celý předpis"), {},

@@ -231,11 +231,11 @@ TEST_F(ProgramTest, WithoutADisplayTheProgramSaysHowToRunItUnderAVirtualServer) 
               QStringLiteral("    xvfb-run -a /opt/kodex /testmode"));
 }
 
-TEST_F(ProgramTest, TheUpdaterGetsOurCommandLineCutTo255CharactersAndNothingIsStarted) {
+TEST_F(ProgramTest, TheUpdaterGetsOurWholeCommandLineAndNothingIsStarted) {
     tstartup startup = tstartup::compute({});
     startup.updaterRequested = true;
-    const QString own = ownCommandLine();
-    ASSERT_GT(own.size(), 255);  // the test application was started with a long argument
+    const QStringList own = ownProgramAndArguments();
+    ASSERT_GT(ownCommandLine().size(), 255);  // the test application got a long argument
     QString program;
     QStringList arguments;
     const tpostrunaction action =
@@ -245,10 +245,14 @@ TEST_F(ProgramTest, TheUpdaterGetsOurCommandLineCutTo255CharactersAndNothingIsSt
             return true;
         });
     EXPECT_EQ(action, tpostrunaction::updater);
-    EXPECT_EQ(program, startup.workFolder + QStringLiteral("kodexakt.exe"));
-    ASSERT_FALSE(arguments.isEmpty());
-    EXPECT_EQ(arguments.last(), QStringLiteral("/autorun"));
-    EXPECT_EQ(arguments.mid(0, arguments.size() - 1), QProcess::splitCommand(own.left(255)));
+    // Our own updater beside the program, with every argument whole: nothing is cut.
+    EXPECT_EQ(program, startup.programFolder + QStringLiteral("/kodex-update"));
+    ASSERT_EQ(arguments.size(), 4 + own.size());
+    EXPECT_EQ(arguments[1],
+              QStringLiteral("--from=") + startup.workFolder + QStringLiteral("program"));
+    EXPECT_EQ(arguments[2], QStringLiteral("--to=") + startup.programFolder);
+    EXPECT_EQ(arguments[3], QStringLiteral("--"));
+    EXPECT_EQ(arguments.mid(4), own);
     // The work folder was empty, so the exit removed it.
     EXPECT_FALSE(QFileInfo::exists(startup.workFolder));
 }

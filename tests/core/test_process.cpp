@@ -2,6 +2,7 @@
 // order, the updater's command line, the clean-up at exit and the test run's protocol.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -150,19 +151,18 @@ TEST(ProcessCommandLine, OwnCommandLineStartsWithThisExecutable) {
     EXPECT_EQ(QProcess::splitCommand(ownCommandLine()), own);
 }
 
-TEST(Updater, CommandLineQuotesTheUpdaterAndCutsOursTo255Characters) {
-    const QString work = QStringLiteral("/tmp/kodex-1000/~kodex/");
-    const QString shortLine = QStringLiteral("/opt/kodex/kodex -d=/data");
-    EXPECT_EQ(updaterCommandLine(work, shortLine),
-              QStringLiteral("\"/tmp/kodex-1000/~kodex/kodexakt.exe\" /opt/kodex/kodex -d=/data "
-                             "/autorun"));
-
-    const QString longLine =
-        QStringLiteral("/opt/kodex/kodex -d=") + QString(300, QLatin1Char('a'));
-    const QString expectedOwnPart = longLine.left(255);
-    EXPECT_EQ(updaterCommandLine(work, longLine),
-              "\"/tmp/kodex-1000/~kodex/kodexakt.exe\" " + expectedOwnPart + " /autorun");
-    EXPECT_EQ(updaterCommandLine(work, longLine.left(255)), updaterCommandLine(work, longLine));
+TEST(Updater, ArgumentsKeepEveryPartWholeWithoutAShell) {
+    // A data folder with blanks and a command line far beyond 255 characters: nothing is cut,
+    // so "--" and our own arguments stay separate.
+    const QStringList own = {
+        QStringLiteral("/opt/kodex/kodex"),
+        QStringLiteral("-d=/data/Moje složka ") + QString(300, QLatin1Char('a'))};
+    EXPECT_EQ(updaterProgramAndArguments(QStringLiteral("/tmp/kodex-1000/~kodex/"),
+                                         QStringLiteral("/opt/kodex"), 4321, own),
+              QStringList({QStringLiteral("/opt/kodex/kodex-update"), QStringLiteral("--pid=4321"),
+                           QStringLiteral("--from=/tmp/kodex-1000/~kodex/program"),
+                           QStringLiteral("--to=/opt/kodex"), QStringLiteral("--")}) +
+                  own);
 }
 
 TEST(PostRun, PowerOffBeatsRestartBeatsUpdaterAndNeedsTestMode) {
@@ -217,9 +217,11 @@ TEST(PostRun, RestartAndUpdaterLaunchDetachedWithOurCommandLine) {
     RecordingLauncher updater;
     EXPECT_EQ(carryOutPostRunAction(values, updater.launcher()), tpostrunaction::updater);
     ASSERT_EQ(updater.launches.size(), 1u);
-    EXPECT_EQ(updater.launches[0].program, values.workFolder + QStringLiteral("kodexakt.exe"));
-    EXPECT_EQ(updater.launches[0].arguments,
-              QProcess::splitCommand(ownCommandLine().left(255) + QStringLiteral(" /autorun")));
+    QStringList expected =
+        updaterProgramAndArguments(values.workFolder, values.programFolder,
+                                   QCoreApplication::applicationPid(), ownProgramAndArguments());
+    EXPECT_EQ(updater.launches[0].program, expected.takeFirst());
+    EXPECT_EQ(updater.launches[0].arguments, expected);
 
     values.restartRequested = true;
     RecordingLauncher restart;

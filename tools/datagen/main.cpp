@@ -3,6 +3,7 @@
 // hand-written demo collection, "build" a collection from a corpus folder (data/demo holds
 // ours). Messages are Czech, like everything the user sees.
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -11,10 +12,12 @@
 
 #include "datagen/corpusbuild.h"
 #include "datagen/demo.h"
+#include "datagen/package.h"
 #include "datagen/pendingdatabase.h"
 #include "datagen/synthetic.h"
 #include "datagen/wordtables.h"
 #include "db/firebird.h"
+#include "update/archive.h"
 
 namespace {
 
@@ -31,6 +34,12 @@ const char kUsage[] =
     "      Sestaví ve složce SLOŽKA databázi PREDPISY.FDB z korpusu ve složce KORPUS\n"
     "      (popis formátu v docs/corpus-format.md). Existující soubor nahradí, až je\n"
     "      nová databáze hotová; chyba v korpusu se vypíše jako soubor:řádek: zpráva.\n"
+    "  kodex-datagen package STARÝ NOVÝ SLOŽKA [--parts=N] [--program=SLOŽKA\n"
+    "        --key=KLÍČ.pem --program-version=A.B.C.D]\n"
+    "      Porovná dva stavy korpusu a zapíše do složky SLOŽKA aktualizační balíček\n"
+    "      o N částech (výchozí 1): a00.ini, a00_NNN.ini, a00_NNN.FDB, a00_NNN.zip\n"
+    "      a celý balíček a00.zip. S --program přidá archiv programu a00_program.zip\n"
+    "      se souborem ze SLOŽKY, podepsaný soukromým klíčem Ed25519 (a00_program.zip.sig).\n"
     "  kodex-datagen --help\n"
     "      Vypíše tuto nápovědu.\n";
 
@@ -51,7 +60,10 @@ QTextStream& out() {
 
 struct Options {
     QString command;
-    QString corpus;  // build: the corpus folder
+    QString corpus;     // build: the corpus folder; package: the old state
+    QString newCorpus;  // package: the new state
+    int parts = 1;
+    kodex::datagen::ProgramOptions program;
     QString folder;
     int acts = 25000;
     quint32 seed = 1;
@@ -78,12 +90,25 @@ Options parse(const QStringList& arguments) {
         } else if (argument.startsWith(QLatin1String("--seed="))) {
             options.seed = static_cast<quint32>(
                 numberOption(argument, QStringLiteral("--seed"), 0, 0xFFFFFFFFLL));
+        } else if (argument.startsWith(QLatin1String("--program="))) {
+            options.program.folder = argument.mid(10);
+        } else if (argument.startsWith(QLatin1String("--key="))) {
+            options.program.key = argument.mid(6);
+        } else if (argument.startsWith(QLatin1String("--program-version="))) {
+            options.program.version = argument.mid(18);
+        } else if (argument.startsWith(QLatin1String("--parts="))) {
+            options.parts =
+                static_cast<int>(numberOption(argument, QStringLiteral("--parts"), 1, 999));
         } else if (argument.startsWith(QLatin1String("-"))) {
             throw UsageError{QStringLiteral("Neznámá volba: %1").arg(argument)};
         } else if (options.command.isEmpty()) {
             options.command = argument;
         } else if (options.command == QLatin1String("build") && options.corpus.isEmpty()) {
             options.corpus = argument;
+        } else if (options.command == QLatin1String("package") && options.corpus.isEmpty()) {
+            options.corpus = argument;
+        } else if (options.command == QLatin1String("package") && options.newCorpus.isEmpty()) {
+            options.newCorpus = argument;
         } else if (options.folder.isEmpty()) {
             options.folder = argument;
         } else {
@@ -92,9 +117,12 @@ Options parse(const QStringList& arguments) {
     }
     if (options.command.isEmpty()) throw UsageError{QStringLiteral("Chybí příkaz.")};
     if (options.command != QLatin1String("synth") && options.command != QLatin1String("demo") &&
-        options.command != QLatin1String("build"))
+        options.command != QLatin1String("build") && options.command != QLatin1String("package"))
         throw UsageError{QStringLiteral("Neznámý příkaz: %1").arg(options.command)};
     if (options.folder.isEmpty()) throw UsageError{QStringLiteral("Chybí cílová složka.")};
+    if (!options.program.folder.isEmpty() &&
+        (options.program.key.isEmpty() || options.program.version.isEmpty()))
+        throw UsageError{QStringLiteral("Volba --program potřebuje --key a --program-version.")};
     return options;
 }
 
@@ -122,10 +150,31 @@ int runBuild(const Options& options) {
     return 0;
 }
 
+// An update package between two states of a corpus.
+int runPackage(const Options& options) {
+    QElapsedTimer timer;
+    timer.start();
+    kodex::datagen::ProgramOptions program = options.program;
+    program.date = QDate::currentDate().toString(QStringLiteral("d.M.yyyy"));
+    const auto summary = kodex::datagen::buildPackage(options.corpus, options.newCorpus,
+                                                      options.folder, options.parts, program);
+    out() << QStringLiteral(
+                 "Aktualizační balíček pro KATNUM %1 zapsán do %2 (%3 s): %4 částí, %5 řádků, "
+                 "%6 slov\n")
+                 .arg(summary.katnum)
+                 .arg(QDir(options.folder).absolutePath())
+                 .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
+                 .arg(summary.parts)
+                 .arg(summary.rows)
+                 .arg(summary.words);
+    return 0;
+}
+
 // Synthetic and demo collections: written under a temporary name and renamed when complete,
 // so that an interrupted run never leaves a database that looks whole.
 int run(const Options& options) {
     if (options.command == QLatin1String("build")) return runBuild(options);
+    if (options.command == QLatin1String("package")) return runPackage(options);
     kodex::datagen::PendingDatabase pending(options.folder);
     const QString path = pending.finalPath();
     QElapsedTimer timer;
@@ -182,6 +231,9 @@ int main(int argc, char* argv[]) {
         return 1;
     } catch (const kodex::db::Error& e) {
         err() << QStringLiteral("Chyba databáze: %1\n").arg(e.message()) << Qt::flush;
+        return 1;
+    } catch (const kodex::update::ArchiveError& e) {
+        err() << e.message() << "\n" << Qt::flush;
         return 1;
     } catch (const std::exception& e) {
         err() << QStringLiteral("Chyba: %1\n").arg(QString::fromLocal8Bit(e.what())) << Qt::flush;

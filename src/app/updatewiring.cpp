@@ -1,0 +1,84 @@
+// The wiring of update packages.
+#include "app/updatewiring.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/config.h"
+#include "core/databases.h"
+#include "core/interaction.h"
+#include "core/process.h"
+#include "core/startup.h"
+#include "list/tdata.h"
+#include "list/ui/tfkodex.h"
+#include "update/signature.h"
+#include "update/ui/tfupdate.h"
+#include "update/ui/tfupdateselect.h"
+
+namespace kodex::app {
+
+namespace {
+
+void runUpdate(list::ui::Tfkodex& window) {
+    list::Tdata* data = window.data();
+    if (data == nullptr || !data->ready()) return;
+    toptions& remembered = options();
+    update::ui::Tfupdateselect select(&window, remembered.updateOnline,
+                                      QFileInfo(remembered.update).absolutePath(),
+                                      window.editorial());
+    if (select.exec() != QDialog::Accepted) return;
+    remembered.updateOnline = select.online();
+    const QString fileName = select.online() ? QString() : select.fileName();
+    if (!fileName.isEmpty()) remembered.update = fileName;
+
+    // Each run unpacks into a folder of its own below the work folder, removed afterwards.
+    const QString workRoot = data->startup().workFolder;
+    QDir().mkpath(workRoot);
+    QTemporaryDir work(QDir(workRoot).filePath(QStringLiteral("update-XXXXXX")));
+    update::tupdateoptions options;
+    options.workFolder = work.path();
+    options.partCredentials = defaultCredentials();
+    options.test = select.test();
+    options.local = data->locations.local;
+    options.onlineBase = update::configuredOnlineBase();
+    options.publicKey = update::configuredPublicKey();
+    options.ownBuild = update::programBuild(data->startup().versionText);
+
+    update::ui::Tfupdate dialog(&window, fileName, data->ddata, options);
+    const update::ui::Tfupdate::tresult result = dialog.run();
+    if (result == update::ui::Tfupdate::tresult::yes) {
+        if (currentInteraction().question(
+                QStringLiteral("Aktualizace proběhla v pořádku\r\nZměny se projeví až při dalším "
+                               "spuštění programu\r\n\r\nChcete ukončit a znovu spustit program "
+                               "Kodex nyní?"),
+                true)) {
+            tstartup::current().restartRequested = true;
+            window.close();
+        }
+    } else if (result == update::ui::Tfupdate::tresult::updater) {
+        // The verified program leaves the run's own folder for the one the updater reads,
+        // which outlives this run.
+        const QString target = QDir(workRoot).filePath(QLatin1String(kNewProgramFolder));
+        QDir(target).removeRecursively();
+        if (!QDir().rename(dialog.programFolder(), target)) {
+            currentInteraction().error(update::failureMessage(
+                QStringLiteral("Nový program nelze připravit pro instalaci")));
+            return;
+        }
+        tstartup::current().updaterRequested = true;
+        window.close();
+    } else if (result == update::ui::Tfupdate::tresult::no && !dialog.errorText().isEmpty()) {
+        currentInteraction().error(dialog.errorText());
+    }
+}
+
+}  // namespace
+
+void connectUpdate(list::ui::Tfkodex& window) {
+    QObject::connect(window.action(QStringLiteral("aupdate")), &QAction::triggered, &window,
+                     [&window] { runUpdate(window); });
+}
+
+}  // namespace kodex::app
