@@ -10,17 +10,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <cerrno>
-#include <memory>
-#include <optional>
 
 #include "cli/clicommands.h"
-#include "cli/streaminteraction.h"
 #include "cli/viewercommands.h"
 #include "core/helpers.h"
-#include "core/interaction.h"
-#include "db/firebird.h"
 #include "list/registers.h"
-#include "list/tdata.h"
 #include "output/export.h"
 #include "output/printjob.h"
 #include "viewer/amended.h"
@@ -35,104 +29,6 @@ namespace {
 // The resolution of the PDF files printed: a fine printer's.
 constexpr int kPdfResolution = 600;
 
-struct toutputoptions {
-    QStringList startup;
-    QStringList act;
-    std::optional<QString> date, version, part, output, pdf;
-};
-
-bool parse(const QStringList& arguments, const QStringList& allowed, toutputoptions& o,
-           QTextStream& err) {
-    for (const QString& arg : arguments) {
-        if (isStartupArgument(arg)) {
-            o.startup << arg;
-            continue;
-        }
-        const QString name = arg.section(QLatin1Char('='), 0, 0);
-        if (arg.startsWith(QStringLiteral("--")) && arg.contains(QLatin1Char('=')) &&
-            allowed.contains(name)) {
-            const QString value = arg.section(QLatin1Char('='), 1);
-            if (name == QStringLiteral("--date")) o.date = value;
-            if (name == QStringLiteral("--version")) o.version = value;
-            if (name == QStringLiteral("--part")) o.part = value;
-            if (name == QStringLiteral("--output")) o.output = value;
-            if (name == QStringLiteral("--pdf")) o.pdf = value;
-        } else if (arg.startsWith(QLatin1Char('-'))) {
-            err << "Chyba: neznámá volba " << arg << "\n";
-            return false;
-        } else {
-            o.act << arg;
-        }
-    }
-    return true;
-}
-
-// The data module and the act version of one command.
-class toutputsession {
-  public:
-    explicit toutputsession(QTextStream& err)
-        : interaction_(err, tstreaminteraction::tanswer::defaultButton), scope_(interaction_) {}
-
-    int open(const toutputoptions& o, QTextStream& err) {
-        if (o.act.isEmpty()) {
-            err << "Chyba: chybí předpis (číslo/rok nebo #identifikátor)\n";
-            return 2;
-        }
-        if (o.date && o.version) {
-            err << "Chyba: volby --date a --version nelze použít zároveň\n";
-            return 2;
-        }
-        int day = 0;
-        if (o.date && (day = parseDay(*o.date, err)) == 0) return 2;
-        int idn = 0;
-        if (o.version && !parseInteger(*o.version, idn)) {
-            err << "Chyba: neplatné IDN " << *o.version << "\n";
-            return 2;
-        }
-        data_ = openDataModule(o.startup, interaction_, err);
-        if (!data_) return 1;
-        const list::tregisters& regs = list::registers();
-        act_ = findAct(regs, o.act.join(QLatin1Char(' ')), err);
-        if (act_ == 0) return 1;
-        viewer::tviewercontext context;
-        context.data = &data_->tadata;
-        context.registers = &regs;
-        context.today = data_->today;
-        context.workingDate = day != 0 ? day : data_->today;
-        loader_ = std::make_unique<viewer::tloader>(context, tabs_);
-        try {
-            if (o.version) {
-                const qint32 index = regs.versions.versionIndex(idn);
-                if (index < 0 || regs.acts.at(regs.versions.at(index).act).id != act_) {
-                    interaction_.error(viewer::kActNotFound);
-                    return 1;
-                }
-                viewer_ = loader_->openVersion(idn, -1, viewer::kTabAct, 0,
-                                               regs.versions.at(index).effectiveFrom);
-            } else {
-                viewer_ = loader_->openActAtDate(act_, viewer::kTabAct, 0, context.workingDate);
-            }
-        } catch (const db::Error& e) {
-            interaction_.error(e.message());
-            return 1;
-        }
-        return viewer_ != nullptr ? 0 : 1;
-    }
-
-    viewer::tviewer& viewer() { return *viewer_; }
-    qint32 act() const { return act_; }
-    db::Transaction& data() { return data_->tadata; }
-
-  private:
-    tstreaminteraction interaction_;
-    tinteractionscope scope_;
-    std::unique_ptr<list::Tdata> data_;
-    viewer::tviewertabs tabs_;
-    std::unique_ptr<viewer::tloader> loader_;
-    viewer::tviewer* viewer_ = nullptr;
-    qint32 act_ = 0;
-};
-
 }  // namespace
 
 QString outputCommandsUsage() {
@@ -145,14 +41,14 @@ QString outputCommandsUsage() {
 }
 
 int runExport(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    toutputoptions o;
-    if (!parse(arguments, {"--date", "--version", "--part", "--output"}, o, err)) return 2;
+    tactoptions o;
+    if (!parseActOptions(arguments, {"--date", "--version", "--part", "--output"}, o, err)) return 2;
     const QString part = o.part.value_or(QStringLiteral("whole"));
     if (part != QStringLiteral("whole") && part != QStringLiteral("toc")) {
         err << "Chyba: část je whole nebo toc\n";
         return 2;
     }
-    toutputsession session(err);
+    tactsession session(err);
     if (const int code = session.open(o, err); code != 0) return code;
     viewer::txzonerec& zone = session.viewer().zone;
     const output::tpart chosen =
@@ -172,8 +68,8 @@ int runExport(const QStringList& arguments, QTextStream& out, QTextStream& err) 
 }
 
 int runPrint(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    toutputoptions o;
-    if (!parse(arguments, {"--date", "--version", "--pdf"}, o, err)) return 2;
+    tactoptions o;
+    if (!parseActOptions(arguments, {"--date", "--version", "--pdf"}, o, err)) return 2;
     if (!o.pdf || o.pdf->isEmpty()) {
         err << "Chyba: chybí volba --pdf=SOUBOR\n";
         return 2;
@@ -182,7 +78,7 @@ int runPrint(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         err << "Chyba: tisk potřebuje grafickou aplikaci\n";
         return 1;
     }
-    toutputsession session(err);
+    tactsession session(err);
     if (const int code = session.open(o, err); code != 0) return code;
     viewer::txzonerec& zone = session.viewer().zone;
 

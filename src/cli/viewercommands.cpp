@@ -20,6 +20,7 @@
 #include "core/progress.h"
 #include "core/protocol.h"
 #include "core/termination.h"
+#include "db/firebird.h"
 #include "list/registers.h"
 #include "list/tdata.h"
 #include "list/testrun.h"
@@ -34,18 +35,10 @@ namespace {
 
 using viewer::tviewer;
 
-struct toptions {
-    QStringList startup;
-    QStringList act;
-    std::optional<QString> date;
-    std::optional<QString> version;
-    std::optional<QString> output;
-    std::optional<QString> depth;
-};
+}  // namespace
 
-// Splits the arguments; returns false after writing a usage error.
-bool parseOptions(const QStringList& arguments, const QStringList& allowed, toptions& options,
-                  QTextStream& err) {
+bool parseActOptions(const QStringList& arguments, const QStringList& allowed,
+                     tactoptions& options, QTextStream& err) {
     for (const QString& arg : arguments) {
         if (isStartupArgument(arg)) {
             options.startup << arg;
@@ -59,6 +52,8 @@ bool parseOptions(const QStringList& arguments, const QStringList& allowed, topt
             if (name == QStringLiteral("--version")) options.version = value;
             if (name == QStringLiteral("--output")) options.output = value;
             if (name == QStringLiteral("--depth")) options.depth = value;
+            if (name == QStringLiteral("--part")) options.part = value;
+            if (name == QStringLiteral("--pdf")) options.pdf = value;
         } else if (arg.startsWith(QLatin1Char('-'))) {
             err << "Chyba: neznámá volba " << arg << "\n";
             return false;
@@ -69,73 +64,77 @@ bool parseOptions(const QStringList& arguments, const QStringList& allowed, topt
     return true;
 }
 
-// The data module, the tabs and the loader of one show or toc command, and the viewer the act
-// was opened in.
-class tsession {
-  public:
-    explicit tsession(QTextStream& err)
-        : interaction_(err, tstreaminteraction::tanswer::defaultButton), scope_(interaction_) {}
-
-    // Opens the act of options; returns the exit code (0 when viewer() holds the document).
-    int open(const toptions& options, QTextStream& err) {
-        if (options.act.isEmpty()) {
-            err << "Chyba: chybí předpis (číslo/rok nebo #identifikátor)\n";
-            return 2;
-        }
-        if (options.date && options.version) {
-            err << "Chyba: volby --date a --version nelze použít zároveň\n";
-            return 2;
-        }
-        int day = 0;
-        if (options.date && (day = parseDay(*options.date, err)) == 0) return 2;
-        int idn = 0;
-        if (options.version && !parseInteger(*options.version, idn)) {
-            err << "Chyba: neplatné IDN " << *options.version << "\n";
-            return 2;
-        }
-        data_ = openDataModule(options.startup, interaction_, err);
-        if (!data_) return 1;
-        const list::tregisters& regs = list::registers();
-        const qint32 act = findAct(regs, options.act.join(QLatin1Char(' ')), err);
-        if (act == 0) return 1;
-
-        viewer::tviewercontext context;
-        context.data = &data_->tadata;
-        context.registers = &regs;
-        context.today = data_->today;
-        context.workingDate = day != 0 ? day : data_->today;
-        loader_ = std::make_unique<viewer::tloader>(context, tabs_);
-        try {
-            if (options.version) {
-                const qint32 index = regs.versions.versionIndex(idn);
-                if (index < 0 || regs.acts.at(regs.versions.at(index).act).id != act) {
-                    interaction_.error(viewer::kActNotFound);
-                    return 1;
-                }
-                viewer_ = loader_->openVersion(idn, -1, viewer::kTabAct, 0,
-                                               regs.versions.at(index).effectiveFrom);
-            } else {
-                viewer_ = loader_->openActAtDate(act, viewer::kTabAct, 0, context.workingDate);
-            }
-        } catch (const db::Error& e) {
-            interaction_.error(e.message());
-            return 1;
-        }
-        return viewer_ != nullptr ? 0 : 1;
-    }
-
-    tviewer& viewer() { return *viewer_; }
-
-  private:
-    // A question is answered with its default button, which is what the command does, as its
-    // help says.
-    tstreaminteraction interaction_;
-    tinteractionscope scope_;
-    std::unique_ptr<list::Tdata> data_;
-    viewer::tviewertabs tabs_;
-    std::unique_ptr<viewer::tloader> loader_;
-    tviewer* viewer_ = nullptr;
+struct tactsession::tstate {
+    explicit tstate(QTextStream& err)
+        : interaction(err, tstreaminteraction::tanswer::defaultButton), scope(interaction) {}
+    tstreaminteraction interaction;
+    tinteractionscope scope;
+    std::unique_ptr<list::Tdata> data;
+    viewer::tviewertabs tabs;
+    std::unique_ptr<viewer::tloader> loader;
+    tviewer* viewer = nullptr;
+    qint32 act = 0;
 };
+
+tactsession::tactsession(QTextStream& err) : d_(std::make_unique<tstate>(err)) {}
+
+tactsession::~tactsession() = default;
+
+int tactsession::open(const tactoptions& options, QTextStream& err) {
+    if (options.act.isEmpty()) {
+        err << "Chyba: chybí předpis (číslo/rok nebo #identifikátor)\n";
+        return 2;
+    }
+    if (options.date && options.version) {
+        err << "Chyba: volby --date a --version nelze použít zároveň\n";
+        return 2;
+    }
+    int day = 0;
+    if (options.date && (day = parseDay(*options.date, err)) == 0) return 2;
+    int idn = 0;
+    if (options.version && !parseInteger(*options.version, idn)) {
+        err << "Chyba: neplatné IDN " << *options.version << "\n";
+        return 2;
+    }
+    d_->data = openDataModule(options.startup, d_->interaction, err);
+    if (!d_->data) return 1;
+    const list::tregisters& regs = list::registers();
+    d_->act = findAct(regs, options.act.join(QLatin1Char(' ')), err);
+    if (d_->act == 0) return 1;
+
+    viewer::tviewercontext context;
+    context.data = &d_->data->tadata;
+    context.registers = &regs;
+    context.today = d_->data->today;
+    context.workingDate = day != 0 ? day : d_->data->today;
+    d_->loader = std::make_unique<viewer::tloader>(context, d_->tabs);
+    try {
+        if (options.version) {
+            const qint32 index = regs.versions.versionIndex(idn);
+            if (index < 0 || regs.acts.at(regs.versions.at(index).act).id != d_->act) {
+                d_->interaction.error(viewer::kActNotFound);
+                return 1;
+            }
+            d_->viewer = d_->loader->openVersion(idn, -1, viewer::kTabAct, 0,
+                                                 regs.versions.at(index).effectiveFrom);
+        } else {
+            d_->viewer =
+                d_->loader->openActAtDate(d_->act, viewer::kTabAct, 0, context.workingDate);
+        }
+    } catch (const db::Error& e) {
+        d_->interaction.error(e.message());
+        return 1;
+    }
+    return d_->viewer != nullptr ? 0 : 1;
+}
+
+tviewer& tactsession::viewer() { return *d_->viewer; }
+
+qint32 tactsession::act() const { return d_->act; }
+
+db::Transaction& tactsession::data() { return d_->data->tadata; }
+
+namespace {
 
 bool writeFile(const QString& path, const QByteArray& bytes, QTextStream& err) {
     QFile file(path);
@@ -272,9 +271,9 @@ QString viewerCommandsUsage() {
 }
 
 int runShow(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    toptions options;
-    if (!parseOptions(arguments, {"--date", "--version", "--output"}, options, err)) return 2;
-    tsession session(err);
+    tactoptions options;
+    if (!parseActOptions(arguments, {"--date", "--version", "--output"}, options, err)) return 2;
+    tactsession session(err);
     if (const int code = session.open(options, err); code != 0) return code;
     const QString text = session.viewer().zone.wholeText();
     if (options.output) return writeFile(*options.output, viewer::encodeText(text), err) ? 0 : 1;
@@ -285,14 +284,14 @@ int runShow(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 }
 
 int runToc(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    toptions options;
-    if (!parseOptions(arguments, {"--date", "--version", "--depth"}, options, err)) return 2;
+    tactoptions options;
+    if (!parseActOptions(arguments, {"--date", "--version", "--depth"}, options, err)) return 2;
     int depth = viewer::kDefaultTocDepth;
     if (options.depth && (!parseInteger(*options.depth, depth) || depth < 1 || depth > 9)) {
         err << "Chyba: podrobnost obsahu je číslo 1 až 9\n";
         return 2;
     }
-    tsession session(err);
+    tactsession session(err);
     if (const int code = session.open(options, err); code != 0) return code;
     viewer::txzonerec& zone = session.viewer().zone;
     zone.tocDepth = depth;
@@ -308,8 +307,8 @@ int runToc(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 
 int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     const int couldNotRun = int(list::tselfcheckstatus::notRun);
-    toptions options;
-    if (!parseOptions(arguments, {"--output"}, options, err)) return couldNotRun;
+    tactoptions options;
+    if (!parseActOptions(arguments, {"--output"}, options, err)) return couldNotRun;
     if (!options.act.isEmpty()) {
         err << "Chyba: neznámý argument " << options.act.first() << "\n";
         return couldNotRun;

@@ -4,9 +4,17 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <memory>
+#include <optional>
 
+namespace kodex::db {
+class Transaction;
+}
 namespace kodex::list {
 class tregisters;
+}
+namespace kodex::viewer {
+class tviewer;
 }
 
 namespace kodex::cli {
@@ -18,6 +26,41 @@ qint32 findAct(const list::tregisters& regs, const QString& named, QTextStream& 
 
 // The day number of an ISO date (YYYY-MM-DD); 0 after writing a usage error to err.
 int parseDay(const QString& text, QTextStream& err);
+
+// The arguments of a command on one act version: the start-up switches, the words naming the
+// act, and the --name=value options the command allows (--date or --version choose the version).
+struct tactoptions {
+    QStringList startup;
+    QStringList act;
+    std::optional<QString> date, version, output, depth, part, pdf;
+};
+
+// Splits arguments, taking of the --name=value options only those in allowed (names with the
+// dashes); returns false after writing a usage error to err.
+bool parseActOptions(const QStringList& arguments, const QStringList& allowed,
+                     tactoptions& options, QTextStream& err);
+
+// The data module, the tabs and the loader of one command on an act version, and the viewer the
+// version was opened in. Questions are answered with their default button, which is what the
+// commands do, as their help says.
+class tactsession {
+  public:
+    explicit tactsession(QTextStream& err);
+    ~tactsession();
+    tactsession(const tactsession&) = delete;
+    tactsession& operator=(const tactsession&) = delete;
+
+    // Opens the act of options at --version, at --date or today; returns the exit code (0 when
+    // viewer() holds the document, 1 work error, 2 usage error, each written to err).
+    int open(const tactoptions& options, QTextStream& err);
+    viewer::tviewer& viewer();
+    qint32 act() const;
+    db::Transaction& data();
+
+  private:
+    struct tstate;
+    std::unique_ptr<tstate> d_;
+};
 
 // The part of the usage text that describes these commands.
 QString viewerCommandsUsage();

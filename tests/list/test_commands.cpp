@@ -77,8 +77,8 @@ TEST(Commands, TheListTabDisablesWhatNeedsAnOpenAct) {
     EXPECT_FALSE(zoomEnabled(list));
     list.bulletin = false;
     EXPECT_FALSE(commandEnabled(QStringLiteral("abulletin"), list));
-    // Whatever the rules, a command whose work is not in this build stays off.
-    EXPECT_FALSE(commandEnabled(QStringLiteral("aupdate"), list));
+    // Every command's work is in this build: none is left as a disabled placeholder.
+    for (const tcommand& c : commands()) EXPECT_TRUE(c.available) << c.name.toStdString();
 }
 
 TEST(Commands, TheHistoryFollowsTheReleaseCategory) {

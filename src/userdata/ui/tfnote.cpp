@@ -180,6 +180,14 @@ Tfnote::Tfnote(tnotes& notes, const tnotekey& key, bool created, const QString& 
                 applyFormat([&c](QTextCharFormat& f) { f.setForeground(c); });
                 rtf_->setFocus();
             });
+    // The button itself applies the colour it shows once more (to a new selection); its arrow
+    // drops the palette down.
+    cpbcolor_->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(cpbcolor_, &QToolButton::clicked, this, [this] {
+        const QColor c = cpbcolor_->selectionColor();
+        applyFormat([&c](QTextCharFormat& f) { f.setForeground(c); });
+        rtf_->setFocus();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -47,6 +47,7 @@
 #include "userdata/ui/bookmarkpanel.h"
 #include "userdata/ui/tfnote.h"
 #include "viewer/renderer.h"
+#include "viewer/ui/dialogs/tcolorpickerbutton.h"
 #include "viewer/ui/tviewkodex.h"
 #include "viewer/ui/tviewtabsheet.h"
 #include "viewer/ui/twintext.h"
@@ -255,6 +256,22 @@ TEST_F(UserDataWindows, AnExistingNoteOpensReadOnlyAndIsSavedOnlyWhenChanged) {
                            })}});
     const userdata::tnoterow after = notes.rows(userdata::tnoteorder::none)[0];
     EXPECT_EQ(after.created, before[0].created);
+
+    // A click on the colour button gives a new selection the colour it shows.
+    QColor applied;
+    trigger("apoznamka", {{u"Tfnote"_s, once([&](QDialog* d) {
+                               QTest::mouseClick(d->findChild<QToolButton*>(u"sbedit"_s),
+                                                 Qt::LeftButton);
+                               auto* colour = d->findChild<viewer::ui::TColorPickerButton*>(
+                                   u"cpbcolor"_s);
+                               colour->setSelectionColor(Qt::red);
+                               QTextEdit* rtf = d->findChild<QTextEdit*>(u"rtf"_s);
+                               rtf->moveCursor(QTextCursor::Start);
+                               rtf->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+                               QTest::mouseClick(colour, Qt::LeftButton, {}, QPoint(4, 4));
+                               applied = rtf->textCursor().charFormat().foreground().color();
+                           })}});
+    EXPECT_EQ(applied, QColor(Qt::red));
     EXPECT_EQ(dateTimeOfNumber(after.changed), QDateTime(QDate(2024, 2, 2), QTime(9, 0)));
     EXPECT_EQ(userdata::notePlainText(notes.load(key)->text), u"Moje poznámka a dost"_s);
     setNowOverride(QDateTime());
