@@ -257,21 +257,31 @@ TEST_F(UserDataWindows, AnExistingNoteOpensReadOnlyAndIsSavedOnlyWhenChanged) {
     const userdata::tnoterow after = notes.rows(userdata::tnoteorder::none)[0];
     EXPECT_EQ(after.created, before[0].created);
 
-    // A click on the colour button gives a new selection the colour it shows.
-    QColor applied;
+    // A click on the colour button applies the colour it shows once more: over a selection of
+    // two colours it is the colour where the selection ends.
+    QColor chosen, clicked;
     trigger("apoznamka", {{u"Tfnote"_s, once([&](QDialog* d) {
                                QTest::mouseClick(d->findChild<QToolButton*>(u"sbedit"_s),
                                                  Qt::LeftButton);
                                auto* colour = d->findChild<viewer::ui::TColorPickerButton*>(
                                    u"cpbcolor"_s);
-                               colour->setSelectionColor(Qt::red);
                                QTextEdit* rtf = d->findChild<QTextEdit*>(u"rtf"_s);
+                               const auto colourAt = [rtf](int position) {
+                                   QTextCursor c(rtf->document());
+                                   c.setPosition(position);
+                                   return c.charFormat().foreground().color();
+                               };
                                rtf->moveCursor(QTextCursor::Start);
-                               rtf->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+                               rtf->moveCursor(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+                               colour->setSelectionColor(Qt::red);
+                               chosen = colourAt(2);
+                               rtf->moveCursor(QTextCursor::Start);
+                               rtf->moveCursor(QTextCursor::End, QTextCursor::KeepAnchor);
                                QTest::mouseClick(colour, Qt::LeftButton, {}, QPoint(4, 4));
-                               applied = rtf->textCursor().charFormat().foreground().color();
+                               clicked = colourAt(2);
                            })}});
-    EXPECT_EQ(applied, QColor(Qt::red));
+    EXPECT_EQ(chosen, QColor(Qt::red));
+    EXPECT_EQ(clicked, QColor(Qt::black));
     EXPECT_EQ(dateTimeOfNumber(after.changed), QDateTime(QDate(2024, 2, 2), QTime(9, 0)));
     EXPECT_EQ(userdata::notePlainText(notes.load(key)->text), u"Moje poznámka a dost"_s);
     setNowOverride(QDateTime());
