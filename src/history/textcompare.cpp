@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <memory>
 #include <span>
@@ -77,6 +78,7 @@ struct tword {
     int start = 0;  // within the text
     int len = 0;
     quint64 hash = 0;  // of the folded characters
+    int id = 0;        // the same for words of both texts that are equal after folding
 };
 
 // The words of one unit: a slice of the words of its whole text.
@@ -178,6 +180,9 @@ struct ttextcompare::tstate {
     // it.
     std::vector<tword> words_[2];
     std::vector<int> wordChars_[2];
+    // For every position of a text (and its end), the index of the first word starting there
+    // or later: the words of a unit are found without a search.
+    std::vector<int> firstWordAt_[2];
 
     void indexWords(int side) {
         std::vector<tword>& out = words_[side];
@@ -211,15 +216,21 @@ struct ttextcompare::tstate {
             while (i < end && !hasClass(s[i], kSeparator | kPunctuation)) ++i;
             push(start, i - start);
         }
+        std::vector<int>& at = firstWordAt_[side];
+        at.resize(size_t(end) + 1);
+        int w = 0;
+        for (int pos = 0; pos <= end; ++pos) {
+            while (w < int(out.size()) && out[size_t(w)].start < pos) ++w;
+            at[size_t(pos)] = w;
+        }
     }
 
     void buildWords(int side, int unit, twords& out) {
         const tunit u = p.u[side][size_t(unit)];
         const std::vector<tword>& all = words_[side];
-        const auto first = std::lower_bound(all.begin(), all.end(), u.start,
-                                            [](const tword& w, int pos) { return w.start < pos; });
-        auto last = std::lower_bound(first, all.end(), u.start + u.len,
-                                     [](const tword& w, int pos) { return w.start < pos; });
+        const std::vector<int>& at = firstWordAt_[side];
+        const auto first = all.begin() + at[size_t(u.start)];
+        auto last = all.begin() + std::max(at[size_t(u.start + u.len)], at[size_t(u.start)]);
         while (last != first && (last - 1)->start + (last - 1)->len > u.start + u.len) --last;
         qsizetype count = last - first;
         out.truncated = count > kMaxWords;
@@ -230,14 +241,56 @@ struct ttextcompare::tstate {
         spend(1);
     }
 
-    bool wordEqual(const tword& x, const tword& y) const {
+    bool foldedEqual(int sideX, const tword& x, int sideY, const tword& y) const {
         if (x.len != y.len || x.hash != y.hash) return false;
-        const char16_t* a = t[0] + x.start;
-        const char16_t* b = t[1] + y.start;
+        const char16_t* a = t[sideX] + x.start;
+        const char16_t* b = t[sideY] + y.start;
         for (int k = 0; k < x.len; ++k)
             if (foldCompareCase(a[k]) != foldCompareCase(b[k])) return false;
         return true;
     }
+
+    // Numbers the distinct words of both texts, so that word equality is one comparison in
+    // the quadratic searches over word pairs.
+    std::unordered_map<quint64, int> idOfHash_;
+    struct tidword {
+        int side = 0;
+        int index = 0;
+        int next = -1;  // another id whose words have the same hash
+    };
+    std::vector<tidword> ids_;
+
+    void numberWords() {
+        idOfHash_.clear();
+        idOfHash_.reserve(1024);
+        ids_.clear();
+        for (int side = 0; side < 2; ++side) {
+            std::vector<tword>& words = words_[side];
+            for (size_t i = 0; i < words.size(); ++i) {
+                tword& w = words[i];
+                const auto [it, fresh] = idOfHash_.try_emplace(w.hash, int(ids_.size()));
+                int id = it->second;
+                if (!fresh) {
+                    for (;;) {
+                        const tidword& r = ids_[size_t(id)];
+                        if (foldedEqual(r.side, words_[r.side][size_t(r.index)], side, w)) break;
+                        if (r.next < 0) {
+                            ids_[size_t(id)].next = int(ids_.size());
+                            id = int(ids_.size());
+                            ids_.push_back({side, int(i), -1});
+                            break;
+                        }
+                        id = r.next;
+                    }
+                } else {
+                    ids_.push_back({side, int(i), -1});
+                }
+                w.id = id;
+            }
+        }
+    }
+
+    static bool wordEqual(const tword& x, const tword& y) { return x.id == y.id; }
 
     // ---- measures -------------------------------------------------------------------------
 
@@ -255,6 +308,9 @@ struct ttextcompare::tstate {
     // The heaviest run of words of pairwise equal length within [a0, a1) x [b0, b1). A start
     // whose predecessors also have equal lengths lies inside a heavier run found before it,
     // so it is passed over; that leaves the answer as it is and the search quadratic.
+    static constexpr int kMaskLengths = 64;
+    quint64 byLength_[kMaskLengths] = {};
+
     trun lengthRun(const twords& wordsA, const twords& wordsB, int a0, int a1, int b0, int b1) {
         trun best;
         if (a0 >= a1 || b0 >= b1) return best;
@@ -264,6 +320,47 @@ struct ttextcompare::tstate {
         const int cb = charsIn(wordsB, b0, b1);
         const bool early = ca > 20 && cb > 20;
         const int half = (std::min(ca, cb) + 1) / 2;
+        // Candidate starts visited in the same order as the scan below, skipped cells aside.
+        auto visit = [&](int x, int y, trun& found) {
+            int k = 0;
+            int weight = 0;
+            while (x + k < a1 && y + k < b1 && A[size_t(x + k)].len == B[size_t(y + k)].len) {
+                weight += A[size_t(x + k)].len;
+                ++k;
+            }
+            work += k;
+            if (weight > found.weight) {
+                found = {x, y, k, weight};
+                if (early && weight > half) return true;
+            }
+            return false;
+        };
+        if (b1 - b0 <= 64) {
+            // The positions of B's words by length as bit masks: the starts of a row are the
+            // positions whose length matches and whose predecessors' lengths do not.
+            bool small = true;
+            for (int y = b0; y < b1 && small; ++y) small = B[size_t(y)].len < kMaskLengths;
+            if (small) {
+                for (int y = b0; y < b1; ++y) byLength_[B[size_t(y)].len] |= quint64(1) << (y - b0);
+                auto mask = [&](int len) { return len < kMaskLengths ? byLength_[len] : 0; };
+                bool stop = false;
+                for (int x = a0; x < a1 && !stop; ++x) {
+                    if (!spend(b1 - b0)) break;
+                    quint64 starts = mask(A[size_t(x)].len);
+                    if (x > a0) starts &= ~(mask(A[size_t(x - 1)].len) << 1);
+                    while (starts != 0) {
+                        const int y = b0 + std::countr_zero(starts);
+                        starts &= starts - 1;
+                        if (visit(x, y, best)) {
+                            stop = true;
+                            break;
+                        }
+                    }
+                }
+                for (int y = b0; y < b1; ++y) byLength_[B[size_t(y)].len] = 0;
+                return best;
+            }
+        }
         for (int x = a0; x < a1; ++x) {
             if (!spend(b1 - b0)) return best;
             for (int y = b0; y < b1; ++y) {
@@ -644,9 +741,23 @@ struct ttextcompare::tstate {
         if (int(units.size()) >= kMaxUnits) return false;
         units.insert(units.begin() + ui + 1, tunit{pos + 1, u.start + u.len - pos - 1});
         units[size_t(ui)].len = pos - u.start + 1;
-        for (size_t j = 0; j < p.m.size(); ++j) {
-            int& ref = side == 0 ? p.m[j].a : p.m[j].b;
-            if (ref > ui || (ref == ui && int(j) > keepUpTo)) ++ref;
+        // The entries are in text order, so those to renumber are the ones from the first
+        // entry past keepUpTo that refers to the unit, or from the first that refers to a
+        // later unit.
+        tanchor* m = p.m.data();
+        const int count = int(p.m.size());
+        auto refOf = [side](const tanchor& e) { return side == 0 ? e.a : e.b; };
+        const int lo = int(
+            std::partition_point(m, m + count, [&](const tanchor& e) { return refOf(e) < ui; }) -
+            m);
+        const int hi = int(std::partition_point(m + lo, m + count,
+                                                [&](const tanchor& e) { return refOf(e) <= ui; }) -
+                           m);
+        const int from = std::clamp(keepUpTo + 1, lo, hi);
+        if (side == 0) {
+            for (int j = from; j < count; ++j) ++m[j].a;
+        } else {
+            for (int j = from; j < count; ++j) ++m[j].b;
         }
         return true;
     }
@@ -1140,6 +1251,7 @@ void ttextcompare::tstate::run(tsrovmapa& map, int startA, int startB) {
     if (p.u[0].empty() && p.u[1].empty()) return;
     indexWords(0);
     indexWords(1);
+    numberWords();
     int half[2], quarter[2], threeQuarters[2];
     for (int side = 0; side < 2; ++side) {
         const int m = longest_[side];
