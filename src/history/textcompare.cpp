@@ -396,7 +396,10 @@ struct ttextcompare::tstate {
             result.score = (na == 0 && nb == 0) ? 10 : 1;
             return result;
         }
-        std::vector<trun> kept;
+        // Every kept run comes from one examination of a pending range, so there are at most
+        // five.
+        trun kept[5];
+        int keptCount = 0;
         trange pending[5];
         int head = 0, tail = 0;
         pending[tail++] = {0, na, 0, nb};
@@ -405,7 +408,7 @@ struct ttextcompare::tstate {
             const trange r = pending[head++];
             const trun run = lengthRun(wordsA, wordsB, r.a0, r.a1, r.b0, r.b1);
             if (run.n == 0 || run.n <= budget / 4) break;
-            kept.push_back(run);
+            kept[keptCount++] = run;
             budget -= run.n;
             if (budget <= 0) break;
             // The queue holds at most five ranges over the whole examination.
@@ -416,17 +419,18 @@ struct ttextcompare::tstate {
                 if (size > budget / 4 && size > 0 && tail < 5) pending[tail++] = part;
             }
         }
-        if (kept.empty()) return result;
-        std::stable_sort(kept.begin(), kept.end(),
-                         [](const trun& x, const trun& y) { return x.n > y.n; });
-        result.run = kept.front();
+        if (keptCount == 0) return result;
+        // The largest run decides, the first kept of equal ones.
+        result.run = kept[0];
+        for (int k = 1; k < keptCount; ++k)
+            if (kept[k].n > result.run.n) result.run = kept[k];
         if (result.run.n == std::min(na, nb)) {
             const int la = p.u[0][size_t(ua)].len;
             const int lb = p.u[1][size_t(ub)].len;
             result.score = na == nb ? 100 : (100 + 100.0 * std::min(la, lb) / std::max(la, lb)) / 2;
         } else {
             double r = 0;
-            for (const trun& k : kept) r += k.weight;
+            for (int k = 0; k < keptCount; ++k) r += kept[k].weight;
             result.score =
                 (100 * r / std::max(wordsA.chars, 1) + 100 * r / std::max(wordsB.chars, 1)) / 2;
             result.score = std::max(result.score, 1.0);
@@ -542,19 +546,15 @@ struct ttextcompare::tstate {
     struct tgrams {
         std::vector<quint64> q[5];
     };
-    static void lengthGrams(const twords& words, tgrams& out) {
+    static void lengthGrams(const twords& words, int q, std::vector<quint64>& v) {
         const int n = int(words.w.size());
-        for (int q = 2; q <= 4; ++q) {
-            std::vector<quint64>& v = out.q[q];
-            v.clear();
-            for (int i = 0; i + q <= n; ++i) {
-                quint64 h = 0;
-                for (int k = 0; k < q; ++k)
-                    h = h * 1000003ull + quint64(words.w[size_t(i + k)].len);
-                v.push_back(h);
-            }
-            std::sort(v.begin(), v.end());
+        v.clear();
+        for (int i = 0; i + q <= n; ++i) {
+            quint64 h = 0;
+            for (int k = 0; k < q; ++k) h = h * 1000003ull + quint64(words.w[size_t(i + k)].len);
+            v.push_back(h);
         }
+        std::sort(v.begin(), v.end());
     }
     static bool shareGram(const std::vector<quint64>& x, const std::vector<quint64>& y) {
         size_t i = 0, j = 0;
@@ -569,10 +569,20 @@ struct ttextcompare::tstate {
     }
     // Word lists and length runs of the units of the gap being searched, made when first
     // needed; the units do not change while anchors are searched.
+    // The runs of each size are made when a search first asks for them.
     struct tcached {
         twords words;
-        tgrams grams;
+        mutable tgrams grams;
+        mutable unsigned char gramsReady = 0;  // bit q: the runs of q lengths are made
         bool ready = false;
+
+        const std::vector<quint64>& gram(int q) const {
+            if ((gramsReady & (1u << q)) == 0) {
+                lengthGrams(words, q, grams.q[q]);
+                gramsReady |= (1u << q);
+            }
+            return grams.q[q];
+        }
     };
     std::vector<tcached> cache_[2];
     int cacheBase_[2] = {0, 0};
@@ -590,7 +600,7 @@ struct ttextcompare::tstate {
         tcached& c = cache_[side][size_t(unit - cacheBase_[side])];
         if (!c.ready) {
             buildWords(side, unit, c.words);
-            lengthGrams(c.words, c.grams);
+            c.gramsReady = 0;
             c.ready = true;
         }
         return c;
@@ -614,7 +624,7 @@ struct ttextcompare::tstate {
                 shortUnits_.push_back(b);
                 continue;
             }
-            const std::vector<quint64>& grams = cb.grams.q[4];
+            const std::vector<quint64>& grams = cb.gram(4);
             for (size_t k = 0; k < grams.size(); ++k)
                 if (k == 0 || grams[k] != grams[k - 1]) postings_[grams[k]].push_back(b);
         }
@@ -629,8 +639,7 @@ struct ttextcompare::tstate {
         // Without a kept run the score is 0 (1 or 10 without words).
         const int needed = std::min(na, nb) / 4 + 1;
         const int q = std::min(needed, 4);
-        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 &&
-            !shareGram(ca.grams.q[q], cb.grams.q[q]))
+        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 && !shareGram(ca.gram(q), cb.gram(q)))
             return false;
         spend(1);
         const tscore sc = wordScore(ca.words, cb.words, a, b);
@@ -650,7 +659,7 @@ struct ttextcompare::tstate {
             const int from = a == ra ? rb : b0;
             if (th.w > 10 && int(ca.words.w.size()) >= kPostedWords) {
                 candidates_.clear();
-                const std::vector<quint64>& grams = ca.grams.q[4];
+                const std::vector<quint64>& grams = ca.gram(4);
                 for (size_t k = 0; k < grams.size(); ++k) {
                     if (k > 0 && grams[k] == grams[k - 1]) continue;
                     const auto it = postings_.find(grams[k]);
