@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -609,8 +610,15 @@ struct ttextcompare::tstate {
     // The B units of the gap that reach l, split by their number of words: those of 12 words
     // or more by the runs of four word lengths they hold (a pair of two such units keeps a
     // run only when they share one), the others in a list of their own. Made once per gap.
-    std::unordered_map<quint64, std::vector<int>> postings_;
-    std::vector<int> shortUnits_, candidates_;
+    struct tposting {
+        quint64 gram = 0;
+        int unit = 0;
+        bool operator<(const tposting& o) const {
+            return gram != o.gram ? gram < o.gram : unit < o.unit;
+        }
+    };
+    std::vector<tposting> postings_;  // sorted by run and unit
+    std::vector<int> shortUnits_, candidates_, merged_;
     bool postingsReady_ = false;
     static constexpr int kPostedWords = 12;
 
@@ -626,8 +634,9 @@ struct ttextcompare::tstate {
             }
             const std::vector<quint64>& grams = cb.gram(4);
             for (size_t k = 0; k < grams.size(); ++k)
-                if (k == 0 || grams[k] != grams[k - 1]) postings_[grams[k]].push_back(b);
+                if (k == 0 || grams[k] != grams[k - 1]) postings_.push_back({grams[k], b});
         }
+        std::sort(postings_.begin(), postings_.end());
         postingsReady_ = true;
     }
 
@@ -662,17 +671,20 @@ struct ttextcompare::tstate {
                 const std::vector<quint64>& grams = ca.gram(4);
                 for (size_t k = 0; k < grams.size(); ++k) {
                     if (k > 0 && grams[k] == grams[k - 1]) continue;
-                    const auto it = postings_.find(grams[k]);
-                    if (it == postings_.end()) continue;
-                    for (const int b : it->second)
-                        if (b >= from) candidates_.push_back(b);
+                    auto it = std::lower_bound(postings_.begin(), postings_.end(),
+                                               tposting{grams[k], from});
+                    for (; it != postings_.end() && it->gram == grams[k]; ++it)
+                        candidates_.push_back(it->unit);
                 }
-                for (const int b : shortUnits_)
-                    if (b >= from) candidates_.push_back(b);
                 std::sort(candidates_.begin(), candidates_.end());
                 candidates_.erase(std::unique(candidates_.begin(), candidates_.end()),
                                   candidates_.end());
-                for (const int b : candidates_) {
+                // A unit is either short or posted, so the two lists share none.
+                merged_.clear();
+                std::merge(candidates_.begin(), candidates_.end(),
+                           std::lower_bound(shortUnits_.begin(), shortUnits_.end(), from),
+                           shortUnits_.end(), std::back_inserter(merged_));
+                for (const int b : merged_) {
                     if (exhausted) break;
                     if (tryPair(a, b, ca, th)) {
                         sa = a;
