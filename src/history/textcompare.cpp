@@ -922,7 +922,8 @@ struct ttextcompare::tstate {
             std::vector<tunit>& units = p.u[side];
             flags.assign(units.size(), 0);
             for (const tanchor& e : p.m) flags[size_t(side == 0 ? e.a : e.b)] = 1;
-            std::vector<int> map(units.size());
+            std::vector<int>& map = mapScratch_[side];
+            map.resize(units.size());
             size_t out = 0;
             for (size_t i = 0; i < units.size(); ++i) {
                 map[i] = int(out);
@@ -935,12 +936,17 @@ struct ttextcompare::tstate {
     }
 
     // Pairing what is left: gap units paired in order, lone units with new empty units.
+    tpairs pairScratch_;  // the tables pairing builds, reused from call to call
+    std::vector<int> mapScratch_[2];
+
     void pairLeft() {
-        tpairs out;
-        out.u[0].reserve(p.u[0].size() + 16);
-        out.u[1].reserve(p.u[1].size() + 16);
-        out.m.reserve(p.m.size() + 16);
-        std::vector<int> mapA(p.u[0].size(), -1), mapB(p.u[1].size(), -1);
+        tpairs& out = pairScratch_;
+        for (int side = 0; side < 2; ++side) out.u[side].clear();
+        out.m.clear();
+        std::vector<int>& mapA = mapScratch_[0];
+        std::vector<int>& mapB = mapScratch_[1];
+        mapA.assign(p.u[0].size(), -1);
+        mapB.assign(p.u[1].size(), -1);
         auto emit = [&](int side, int i) {
             std::vector<int>& map = side == 0 ? mapA : mapB;
             if (map[size_t(i)] < 0) {
@@ -991,7 +997,7 @@ struct ttextcompare::tstate {
             pa = std::max(pa, ea + 1);
             pb = std::max(pb, eb + 1);
         }
-        p = std::move(out);
+        std::swap(p, out);
         trimUnits();
         std::erase_if(p.m, [this](const tanchor& e) {
             return p.u[0][size_t(e.a)].len == 0 && p.u[1][size_t(e.b)].len == 0;
