@@ -389,7 +389,45 @@ struct ttextcompare::tstate {
 
     tscore wordScore(int ua, int ub) { return wordScore(wa, wb, ua, ub); }
 
+    // Word scores already computed, by the units' places in the texts: the search for a
+    // start, the walk along its diagonal and the splitting ask for the same pairs again. A
+    // score is taken from here only when computing it again could not run out of the work
+    // budget, and the work it took is counted again, so that the budget runs out exactly
+    // where it would without the memory.
+    struct tmemo {
+        int startA = -1, lenA = 0, startB = -1, lenB = 0;
+        qint64 work = 0;
+        tscore result;
+    };
+    static constexpr size_t kMemoSlots = 4096;
+    std::vector<tmemo> memo_ = std::vector<tmemo>(kMemoSlots);
+
+    void clearMemo() {
+        for (tmemo& m : memo_) m.startA = -1;
+    }
+
     tscore wordScore(const twords& wordsA, const twords& wordsB, int ua, int ub) {
+        const tunit ka = p.u[0][size_t(ua)];
+        const tunit kb = p.u[1][size_t(ub)];
+        const size_t slot =
+            size_t((quint64(quint32(ka.start)) * 0x9E3779B97F4A7C15ull ^
+                    quint64(quint32(kb.start)) * 0xC2B2AE3D27D4EB4Full ^
+                    quint64(quint32(ka.len)) * 0x165667B19E3779F9ull ^ quint64(quint32(kb.len))) >>
+                   52) %
+            kMemoSlots;
+        tmemo& m = memo_[slot];
+        if (!exhausted && m.startA == ka.start && m.lenA == ka.len && m.startB == kb.start &&
+            m.lenB == kb.len && work + m.work <= kWorkBudget) {
+            work += m.work;
+            return m.result;
+        }
+        const qint64 before = work;
+        const tscore result = computeWordScore(wordsA, wordsB, ua, ub);
+        if (!exhausted) m = {ka.start, ka.len, kb.start, kb.len, work - before, result};
+        return result;
+    }
+
+    tscore computeWordScore(const twords& wordsA, const twords& wordsB, int ua, int ub) {
         tscore result;
         const int na = int(wordsA.w.size());
         const int nb = int(wordsB.w.size());
@@ -1271,6 +1309,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
 void ttextcompare::tstate::run(tsrovmapa& map, int startA, int startB) {
     map.clear();
     work = 0;
+    clearMemo();
     exhausted = false;
     p.m.clear();
     splitLines(0);
