@@ -656,7 +656,7 @@ struct ttextcompare::tstate {
         }
     };
     std::vector<tposting> postings_;  // sorted by run and unit
-    std::vector<int> shortUnits_, candidates_, merged_;
+    std::vector<int> shortUnits_, candidates_;
     bool postingsReady_ = false;
     static constexpr int kPostedWords = 12;
 
@@ -717,13 +717,15 @@ struct ttextcompare::tstate {
                 std::sort(candidates_.begin(), candidates_.end());
                 candidates_.erase(std::unique(candidates_.begin(), candidates_.end()),
                                   candidates_.end());
-                // A unit is either short or posted, so the two lists share none.
-                merged_.clear();
-                std::merge(candidates_.begin(), candidates_.end(),
-                           std::lower_bound(shortUnits_.begin(), shortUnits_.end(), from),
-                           shortUnits_.end(), std::back_inserter(merged_));
-                for (const int b : merged_) {
-                    if (exhausted) break;
+                // A unit is either short or posted, so the two lists share none; they are
+                // walked together in B order, only as far as the first pair that fits.
+                auto posted = candidates_.begin();
+                auto shorter = std::lower_bound(shortUnits_.begin(), shortUnits_.end(), from);
+                while (!exhausted &&
+                       (posted != candidates_.end() || shorter != shortUnits_.end())) {
+                    const bool takePosted = shorter == shortUnits_.end() ||
+                                            (posted != candidates_.end() && *posted < *shorter);
+                    const int b = takePosted ? *posted++ : *shorter++;
                     if (tryPair(a, b, ca, th)) {
                         sa = a;
                         sb = b;
