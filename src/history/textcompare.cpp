@@ -395,6 +395,7 @@ struct ttextcompare::tstate {
     // budget, and the work it took is counted again, so that the budget runs out exactly
     // where it would without the memory.
     struct tmemo {
+        quint32 comparison = 0;  // the comparison that filled the slot
         int startA = -1, lenA = 0, startB = -1, lenB = 0;
         qint64 work = 0;
         tscore result;
@@ -402,8 +403,14 @@ struct ttextcompare::tstate {
     static constexpr size_t kMemoSlots = 4096;
     std::vector<tmemo> memo_ = std::vector<tmemo>(kMemoSlots);
 
+    quint32 memoComparison_ = 0;
+
+    // Slots of earlier comparisons count as empty; they are wiped only when the count wraps.
     void clearMemo() {
-        for (tmemo& m : memo_) m.startA = -1;
+        if (++memoComparison_ == 0) {
+            for (tmemo& m : memo_) m.comparison = 0;
+            memoComparison_ = 1;
+        }
     }
 
     tscore wordScore(const twords& wordsA, const twords& wordsB, int ua, int ub) {
@@ -416,14 +423,16 @@ struct ttextcompare::tstate {
                    52) %
             kMemoSlots;
         tmemo& m = memo_[slot];
-        if (!exhausted && m.startA == ka.start && m.lenA == ka.len && m.startB == kb.start &&
-            m.lenB == kb.len && work + m.work <= kWorkBudget) {
+        if (!exhausted && m.comparison == memoComparison_ && m.startA == ka.start &&
+            m.lenA == ka.len && m.startB == kb.start && m.lenB == kb.len &&
+            work + m.work <= kWorkBudget) {
             work += m.work;
             return m.result;
         }
         const qint64 before = work;
         const tscore result = computeWordScore(wordsA, wordsB, ua, ub);
-        if (!exhausted) m = {ka.start, ka.len, kb.start, kb.len, work - before, result};
+        if (!exhausted)
+            m = {memoComparison_, ka.start, ka.len, kb.start, kb.len, work - before, result};
         return result;
     }
 
