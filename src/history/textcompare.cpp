@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -77,6 +79,7 @@ struct tword {
     int start = 0;  // within the text
     int len = 0;
     quint64 hash = 0;  // of the folded characters
+    int id = 0;        // the same for words of both texts that are equal after folding
 };
 
 // The words of one unit: a slice of the words of its whole text.
@@ -178,6 +181,9 @@ struct ttextcompare::tstate {
     // it.
     std::vector<tword> words_[2];
     std::vector<int> wordChars_[2];
+    // For every position of a text (and its end), the index of the first word starting there
+    // or later: the words of a unit are found without a search.
+    std::vector<int> firstWordAt_[2];
 
     void indexWords(int side) {
         std::vector<tword>& out = words_[side];
@@ -211,15 +217,21 @@ struct ttextcompare::tstate {
             while (i < end && !hasClass(s[i], kSeparator | kPunctuation)) ++i;
             push(start, i - start);
         }
+        std::vector<int>& at = firstWordAt_[side];
+        at.resize(size_t(end) + 1);
+        int w = 0;
+        for (int pos = 0; pos <= end; ++pos) {
+            while (w < int(out.size()) && out[size_t(w)].start < pos) ++w;
+            at[size_t(pos)] = w;
+        }
     }
 
     void buildWords(int side, int unit, twords& out) {
         const tunit u = p.u[side][size_t(unit)];
         const std::vector<tword>& all = words_[side];
-        const auto first = std::lower_bound(all.begin(), all.end(), u.start,
-                                            [](const tword& w, int pos) { return w.start < pos; });
-        auto last = std::lower_bound(first, all.end(), u.start + u.len,
-                                     [](const tword& w, int pos) { return w.start < pos; });
+        const std::vector<int>& at = firstWordAt_[side];
+        const auto first = all.begin() + at[size_t(u.start)];
+        auto last = all.begin() + std::max(at[size_t(u.start + u.len)], at[size_t(u.start)]);
         while (last != first && (last - 1)->start + (last - 1)->len > u.start + u.len) --last;
         qsizetype count = last - first;
         out.truncated = count > kMaxWords;
@@ -230,14 +242,56 @@ struct ttextcompare::tstate {
         spend(1);
     }
 
-    bool wordEqual(const tword& x, const tword& y) const {
+    bool foldedEqual(int sideX, const tword& x, int sideY, const tword& y) const {
         if (x.len != y.len || x.hash != y.hash) return false;
-        const char16_t* a = t[0] + x.start;
-        const char16_t* b = t[1] + y.start;
+        const char16_t* a = t[sideX] + x.start;
+        const char16_t* b = t[sideY] + y.start;
         for (int k = 0; k < x.len; ++k)
             if (foldCompareCase(a[k]) != foldCompareCase(b[k])) return false;
         return true;
     }
+
+    // Numbers the distinct words of both texts, so that word equality is one comparison in
+    // the quadratic searches over word pairs.
+    std::unordered_map<quint64, int> idOfHash_;
+    struct tidword {
+        int side = 0;
+        int index = 0;
+        int next = -1;  // another id whose words have the same hash
+    };
+    std::vector<tidword> ids_;
+
+    void numberWords() {
+        idOfHash_.clear();
+        idOfHash_.reserve(1024);
+        ids_.clear();
+        for (int side = 0; side < 2; ++side) {
+            std::vector<tword>& words = words_[side];
+            for (size_t i = 0; i < words.size(); ++i) {
+                tword& w = words[i];
+                const auto [it, fresh] = idOfHash_.try_emplace(w.hash, int(ids_.size()));
+                int id = it->second;
+                if (!fresh) {
+                    for (;;) {
+                        const tidword& r = ids_[size_t(id)];
+                        if (foldedEqual(r.side, words_[r.side][size_t(r.index)], side, w)) break;
+                        if (r.next < 0) {
+                            ids_[size_t(id)].next = int(ids_.size());
+                            id = int(ids_.size());
+                            ids_.push_back({side, int(i), -1});
+                            break;
+                        }
+                        id = r.next;
+                    }
+                } else {
+                    ids_.push_back({side, int(i), -1});
+                }
+                w.id = id;
+            }
+        }
+    }
+
+    static bool wordEqual(const tword& x, const tword& y) { return x.id == y.id; }
 
     // ---- measures -------------------------------------------------------------------------
 
@@ -255,6 +309,9 @@ struct ttextcompare::tstate {
     // The heaviest run of words of pairwise equal length within [a0, a1) x [b0, b1). A start
     // whose predecessors also have equal lengths lies inside a heavier run found before it,
     // so it is passed over; that leaves the answer as it is and the search quadratic.
+    static constexpr int kMaskLengths = 64;
+    quint64 byLength_[kMaskLengths] = {};
+
     trun lengthRun(const twords& wordsA, const twords& wordsB, int a0, int a1, int b0, int b1) {
         trun best;
         if (a0 >= a1 || b0 >= b1) return best;
@@ -264,6 +321,47 @@ struct ttextcompare::tstate {
         const int cb = charsIn(wordsB, b0, b1);
         const bool early = ca > 20 && cb > 20;
         const int half = (std::min(ca, cb) + 1) / 2;
+        // Candidate starts visited in the same order as the scan below, skipped cells aside.
+        auto visit = [&](int x, int y, trun& found) {
+            int k = 0;
+            int weight = 0;
+            while (x + k < a1 && y + k < b1 && A[size_t(x + k)].len == B[size_t(y + k)].len) {
+                weight += A[size_t(x + k)].len;
+                ++k;
+            }
+            work += k;
+            if (weight > found.weight) {
+                found = {x, y, k, weight};
+                if (early && weight > half) return true;
+            }
+            return false;
+        };
+        if (b1 - b0 <= 64) {
+            // The positions of B's words by length as bit masks: the starts of a row are the
+            // positions whose length matches and whose predecessors' lengths do not.
+            bool small = true;
+            for (int y = b0; y < b1 && small; ++y) small = B[size_t(y)].len < kMaskLengths;
+            if (small) {
+                for (int y = b0; y < b1; ++y) byLength_[B[size_t(y)].len] |= quint64(1) << (y - b0);
+                auto mask = [&](int len) { return len < kMaskLengths ? byLength_[len] : 0; };
+                bool stop = false;
+                for (int x = a0; x < a1 && !stop; ++x) {
+                    if (!spend(b1 - b0)) break;
+                    quint64 starts = mask(A[size_t(x)].len);
+                    if (x > a0) starts &= ~(mask(A[size_t(x - 1)].len) << 1);
+                    while (starts != 0) {
+                        const int y = b0 + std::countr_zero(starts);
+                        starts &= starts - 1;
+                        if (visit(x, y, best)) {
+                            stop = true;
+                            break;
+                        }
+                    }
+                }
+                for (int y = b0; y < b1; ++y) byLength_[B[size_t(y)].len] = 0;
+                return best;
+            }
+        }
         for (int x = a0; x < a1; ++x) {
             if (!spend(b1 - b0)) return best;
             for (int y = b0; y < b1; ++y) {
@@ -291,7 +389,54 @@ struct ttextcompare::tstate {
 
     tscore wordScore(int ua, int ub) { return wordScore(wa, wb, ua, ub); }
 
+    // Word scores already computed, by the units' places in the texts: the search for a
+    // start, the walk along its diagonal and the splitting ask for the same pairs again. A
+    // score is taken from here only when computing it again could not run out of the work
+    // budget, and the work it took is counted again, so that the budget runs out exactly
+    // where it would without the memory.
+    struct tmemo {
+        quint32 comparison = 0;  // the comparison that filled the slot
+        int startA = -1, lenA = 0, startB = -1, lenB = 0;
+        qint64 work = 0;
+        tscore result;
+    };
+    static constexpr size_t kMemoSlots = 4096;
+    std::vector<tmemo> memo_ = std::vector<tmemo>(kMemoSlots);
+
+    quint32 memoComparison_ = 0;
+
+    // Slots of earlier comparisons count as empty; they are wiped only when the count wraps.
+    void clearMemo() {
+        if (++memoComparison_ == 0) {
+            for (tmemo& m : memo_) m.comparison = 0;
+            memoComparison_ = 1;
+        }
+    }
+
     tscore wordScore(const twords& wordsA, const twords& wordsB, int ua, int ub) {
+        const tunit ka = p.u[0][size_t(ua)];
+        const tunit kb = p.u[1][size_t(ub)];
+        const size_t slot =
+            size_t((quint64(quint32(ka.start)) * 0x9E3779B97F4A7C15ull ^
+                    quint64(quint32(kb.start)) * 0xC2B2AE3D27D4EB4Full ^
+                    quint64(quint32(ka.len)) * 0x165667B19E3779F9ull ^ quint64(quint32(kb.len))) >>
+                   52) %
+            kMemoSlots;
+        tmemo& m = memo_[slot];
+        if (!exhausted && m.comparison == memoComparison_ && m.startA == ka.start &&
+            m.lenA == ka.len && m.startB == kb.start && m.lenB == kb.len &&
+            work + m.work <= kWorkBudget) {
+            work += m.work;
+            return m.result;
+        }
+        const qint64 before = work;
+        const tscore result = computeWordScore(wordsA, wordsB, ua, ub);
+        if (!exhausted)
+            m = {memoComparison_, ka.start, ka.len, kb.start, kb.len, work - before, result};
+        return result;
+    }
+
+    tscore computeWordScore(const twords& wordsA, const twords& wordsB, int ua, int ub) {
         tscore result;
         const int na = int(wordsA.w.size());
         const int nb = int(wordsB.w.size());
@@ -299,7 +444,10 @@ struct ttextcompare::tstate {
             result.score = (na == 0 && nb == 0) ? 10 : 1;
             return result;
         }
-        std::vector<trun> kept;
+        // Every kept run comes from one examination of a pending range, so there are at most
+        // five.
+        trun kept[5];
+        int keptCount = 0;
         trange pending[5];
         int head = 0, tail = 0;
         pending[tail++] = {0, na, 0, nb};
@@ -308,7 +456,7 @@ struct ttextcompare::tstate {
             const trange r = pending[head++];
             const trun run = lengthRun(wordsA, wordsB, r.a0, r.a1, r.b0, r.b1);
             if (run.n == 0 || run.n <= budget / 4) break;
-            kept.push_back(run);
+            kept[keptCount++] = run;
             budget -= run.n;
             if (budget <= 0) break;
             // The queue holds at most five ranges over the whole examination.
@@ -319,17 +467,18 @@ struct ttextcompare::tstate {
                 if (size > budget / 4 && size > 0 && tail < 5) pending[tail++] = part;
             }
         }
-        if (kept.empty()) return result;
-        std::stable_sort(kept.begin(), kept.end(),
-                         [](const trun& x, const trun& y) { return x.n > y.n; });
-        result.run = kept.front();
+        if (keptCount == 0) return result;
+        // The largest run decides, the first kept of equal ones.
+        result.run = kept[0];
+        for (int k = 1; k < keptCount; ++k)
+            if (kept[k].n > result.run.n) result.run = kept[k];
         if (result.run.n == std::min(na, nb)) {
             const int la = p.u[0][size_t(ua)].len;
             const int lb = p.u[1][size_t(ub)].len;
             result.score = na == nb ? 100 : (100 + 100.0 * std::min(la, lb) / std::max(la, lb)) / 2;
         } else {
             double r = 0;
-            for (const trun& k : kept) r += k.weight;
+            for (int k = 0; k < keptCount; ++k) r += kept[k].weight;
             result.score =
                 (100 * r / std::max(wordsA.chars, 1) + 100 * r / std::max(wordsB.chars, 1)) / 2;
             result.score = std::max(result.score, 1.0);
@@ -445,19 +594,15 @@ struct ttextcompare::tstate {
     struct tgrams {
         std::vector<quint64> q[5];
     };
-    static void lengthGrams(const twords& words, tgrams& out) {
+    static void lengthGrams(const twords& words, int q, std::vector<quint64>& v) {
         const int n = int(words.w.size());
-        for (int q = 2; q <= 4; ++q) {
-            std::vector<quint64>& v = out.q[q];
-            v.clear();
-            for (int i = 0; i + q <= n; ++i) {
-                quint64 h = 0;
-                for (int k = 0; k < q; ++k)
-                    h = h * 1000003ull + quint64(words.w[size_t(i + k)].len);
-                v.push_back(h);
-            }
-            std::sort(v.begin(), v.end());
+        v.clear();
+        for (int i = 0; i + q <= n; ++i) {
+            quint64 h = 0;
+            for (int k = 0; k < q; ++k) h = h * 1000003ull + quint64(words.w[size_t(i + k)].len);
+            v.push_back(h);
         }
+        std::sort(v.begin(), v.end());
     }
     static bool shareGram(const std::vector<quint64>& x, const std::vector<quint64>& y) {
         size_t i = 0, j = 0;
@@ -472,10 +617,20 @@ struct ttextcompare::tstate {
     }
     // Word lists and length runs of the units of the gap being searched, made when first
     // needed; the units do not change while anchors are searched.
+    // The runs of each size are made when a search first asks for them.
     struct tcached {
         twords words;
-        tgrams grams;
+        mutable tgrams grams;
+        mutable unsigned char gramsReady = 0;  // bit q: the runs of q lengths are made
         bool ready = false;
+
+        const std::vector<quint64>& gram(int q) const {
+            if ((gramsReady & (1u << q)) == 0) {
+                lengthGrams(words, q, grams.q[q]);
+                gramsReady |= (1u << q);
+            }
+            return grams.q[q];
+        }
     };
     std::vector<tcached> cache_[2];
     int cacheBase_[2] = {0, 0};
@@ -493,7 +648,7 @@ struct ttextcompare::tstate {
         tcached& c = cache_[side][size_t(unit - cacheBase_[side])];
         if (!c.ready) {
             buildWords(side, unit, c.words);
-            lengthGrams(c.words, c.grams);
+            c.gramsReady = 0;
             c.ready = true;
         }
         return c;
@@ -502,7 +657,14 @@ struct ttextcompare::tstate {
     // The B units of the gap that reach l, split by their number of words: those of 12 words
     // or more by the runs of four word lengths they hold (a pair of two such units keeps a
     // run only when they share one), the others in a list of their own. Made once per gap.
-    std::unordered_map<quint64, std::vector<int>> postings_;
+    struct tposting {
+        quint64 gram = 0;
+        int unit = 0;
+        bool operator<(const tposting& o) const {
+            return gram != o.gram ? gram < o.gram : unit < o.unit;
+        }
+    };
+    std::vector<tposting> postings_;  // sorted by run and unit
     std::vector<int> shortUnits_, candidates_;
     bool postingsReady_ = false;
     static constexpr int kPostedWords = 12;
@@ -517,10 +679,11 @@ struct ttextcompare::tstate {
                 shortUnits_.push_back(b);
                 continue;
             }
-            const std::vector<quint64>& grams = cb.grams.q[4];
+            const std::vector<quint64>& grams = cb.gram(4);
             for (size_t k = 0; k < grams.size(); ++k)
-                if (k == 0 || grams[k] != grams[k - 1]) postings_[grams[k]].push_back(b);
+                if (k == 0 || grams[k] != grams[k - 1]) postings_.push_back({grams[k], b});
         }
+        std::sort(postings_.begin(), postings_.end());
         postingsReady_ = true;
     }
 
@@ -532,8 +695,7 @@ struct ttextcompare::tstate {
         // Without a kept run the score is 0 (1 or 10 without words).
         const int needed = std::min(na, nb) / 4 + 1;
         const int q = std::min(needed, 4);
-        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 &&
-            !shareGram(ca.grams.q[q], cb.grams.q[q]))
+        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 && !shareGram(ca.gram(q), cb.gram(q)))
             return false;
         spend(1);
         const tscore sc = wordScore(ca.words, cb.words, a, b);
@@ -553,21 +715,26 @@ struct ttextcompare::tstate {
             const int from = a == ra ? rb : b0;
             if (th.w > 10 && int(ca.words.w.size()) >= kPostedWords) {
                 candidates_.clear();
-                const std::vector<quint64>& grams = ca.grams.q[4];
+                const std::vector<quint64>& grams = ca.gram(4);
                 for (size_t k = 0; k < grams.size(); ++k) {
                     if (k > 0 && grams[k] == grams[k - 1]) continue;
-                    const auto it = postings_.find(grams[k]);
-                    if (it == postings_.end()) continue;
-                    for (const int b : it->second)
-                        if (b >= from) candidates_.push_back(b);
+                    auto it = std::lower_bound(postings_.begin(), postings_.end(),
+                                               tposting{grams[k], from});
+                    for (; it != postings_.end() && it->gram == grams[k]; ++it)
+                        candidates_.push_back(it->unit);
                 }
-                for (const int b : shortUnits_)
-                    if (b >= from) candidates_.push_back(b);
                 std::sort(candidates_.begin(), candidates_.end());
                 candidates_.erase(std::unique(candidates_.begin(), candidates_.end()),
                                   candidates_.end());
-                for (const int b : candidates_) {
-                    if (exhausted) break;
+                // A unit is either short or posted, so the two lists share none; they are
+                // walked together in B order, only as far as the first pair that fits.
+                auto posted = candidates_.begin();
+                auto shorter = std::lower_bound(shortUnits_.begin(), shortUnits_.end(), from);
+                while (!exhausted &&
+                       (posted != candidates_.end() || shorter != shortUnits_.end())) {
+                    const bool takePosted = shorter == shortUnits_.end() ||
+                                            (posted != candidates_.end() && *posted < *shorter);
+                    const int b = takePosted ? *posted++ : *shorter++;
                     if (tryPair(a, b, ca, th)) {
                         sa = a;
                         sb = b;
@@ -644,9 +811,23 @@ struct ttextcompare::tstate {
         if (int(units.size()) >= kMaxUnits) return false;
         units.insert(units.begin() + ui + 1, tunit{pos + 1, u.start + u.len - pos - 1});
         units[size_t(ui)].len = pos - u.start + 1;
-        for (size_t j = 0; j < p.m.size(); ++j) {
-            int& ref = side == 0 ? p.m[j].a : p.m[j].b;
-            if (ref > ui || (ref == ui && int(j) > keepUpTo)) ++ref;
+        // The entries are in text order, so those to renumber are the ones from the first
+        // entry past keepUpTo that refers to the unit, or from the first that refers to a
+        // later unit.
+        tanchor* m = p.m.data();
+        const int count = int(p.m.size());
+        auto refOf = [side](const tanchor& e) { return side == 0 ? e.a : e.b; };
+        const int lo = int(
+            std::partition_point(m, m + count, [&](const tanchor& e) { return refOf(e) < ui; }) -
+            m);
+        const int hi = int(std::partition_point(m + lo, m + count,
+                                                [&](const tanchor& e) { return refOf(e) <= ui; }) -
+                           m);
+        const int from = std::clamp(keepUpTo + 1, lo, hi);
+        if (side == 0) {
+            for (int j = from; j < count; ++j) ++m[j].a;
+        } else {
+            for (int j = from; j < count; ++j) ++m[j].b;
         }
         return true;
     }
@@ -790,7 +971,8 @@ struct ttextcompare::tstate {
             std::vector<tunit>& units = p.u[side];
             flags.assign(units.size(), 0);
             for (const tanchor& e : p.m) flags[size_t(side == 0 ? e.a : e.b)] = 1;
-            std::vector<int> map(units.size());
+            std::vector<int>& map = mapScratch_[side];
+            map.resize(units.size());
             size_t out = 0;
             for (size_t i = 0; i < units.size(); ++i) {
                 map[i] = int(out);
@@ -803,12 +985,17 @@ struct ttextcompare::tstate {
     }
 
     // Pairing what is left: gap units paired in order, lone units with new empty units.
+    tpairs pairScratch_;  // the tables pairing builds, reused from call to call
+    std::vector<int> mapScratch_[2];
+
     void pairLeft() {
-        tpairs out;
-        out.u[0].reserve(p.u[0].size() + 16);
-        out.u[1].reserve(p.u[1].size() + 16);
-        out.m.reserve(p.m.size() + 16);
-        std::vector<int> mapA(p.u[0].size(), -1), mapB(p.u[1].size(), -1);
+        tpairs& out = pairScratch_;
+        for (int side = 0; side < 2; ++side) out.u[side].clear();
+        out.m.clear();
+        std::vector<int>& mapA = mapScratch_[0];
+        std::vector<int>& mapB = mapScratch_[1];
+        mapA.assign(p.u[0].size(), -1);
+        mapB.assign(p.u[1].size(), -1);
         auto emit = [&](int side, int i) {
             std::vector<int>& map = side == 0 ? mapA : mapB;
             if (map[size_t(i)] < 0) {
@@ -859,7 +1046,7 @@ struct ttextcompare::tstate {
             pa = std::max(pa, ea + 1);
             pb = std::max(pb, eb + 1);
         }
-        p = std::move(out);
+        std::swap(p, out);
         trimUnits();
         std::erase_if(p.m, [this](const tanchor& e) {
             return p.u[0][size_t(e.a)].len == 0 && p.u[1][size_t(e.b)].len == 0;
@@ -1133,6 +1320,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
 void ttextcompare::tstate::run(tsrovmapa& map, int startA, int startB) {
     map.clear();
     work = 0;
+    clearMemo();
     exhausted = false;
     p.m.clear();
     splitLines(0);
@@ -1140,6 +1328,7 @@ void ttextcompare::tstate::run(tsrovmapa& map, int startA, int startB) {
     if (p.u[0].empty() && p.u[1].empty()) return;
     indexWords(0);
     indexWords(1);
+    numberWords();
     int half[2], quarter[2], threeQuarters[2];
     for (int side = 0; side < 2; ++side) {
         const int m = longest_[side];
