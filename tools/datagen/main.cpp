@@ -159,8 +159,8 @@ int runPackage(const Options& options) {
     const auto summary = kodex::datagen::buildPackage(options.corpus, options.newCorpus,
                                                       options.folder, options.parts, program);
     out() << QStringLiteral(
-                 "Aktualizační balíček pro KATNUM %1 zapsán do %2 (%3 s): %4 částí, %5 řádků, "
-                 "%6 slov\n")
+                 "Aktualizační balíček pro KATNUM %1 zapsán do %2 (%3 s): částí %4, změněných "
+                 "řádků %5, slov %6\n")
                  .arg(summary.katnum)
                  .arg(QDir(options.folder).absolutePath())
                  .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
