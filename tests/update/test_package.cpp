@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <csignal>
 #include <map>
 
 #include "clirun.h"
@@ -309,6 +311,38 @@ TEST_F(PackageTest, AFailingSecondPartLeavesNothingOfTheFirstApplied) {
     EXPECT_TRUE(r.err.contains(u"Aktualizace právních předpisů 1/2"_s)) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"Při aktualizaci se vyskytla chyba"_s)) << r.err.toStdString();
     EXPECT_TRUE(contents(folder) == *old_);
+}
+
+TEST_F(PackageTest, AProcessKilledInTheMiddleOfAnArchiveMergeLeavesTheDataAsTheyWere) {
+    // kodex-cli is killed as soon as it reports the merge of the first part. A run that commits
+    // before the signal lands proves nothing, so a few fresh copies are tried; after every kill
+    // the data are either all old or all new, never a mixture.
+    const QByteArray merging = u"Aktualizace právních předpisů 1/2"_s.toUtf8();
+    QString killed;
+    for (int attempt = 0; attempt < 5 && killed.isEmpty(); ++attempt) {
+        const QString folder = oldCopy();
+        QProcess process;
+        process.setReadChannel(QProcess::StandardError);
+        process.start(QStringLiteral(KODEX_CLI),
+                      {u"update"_s, u"-d="_s + folder, env_->path(u"pkg/a00.zip"_s)});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        QByteArray err;
+        while (process.state() == QProcess::Running && !err.contains(merging)) {
+            process.waitForReadyRead(50);
+            err += process.readAllStandardError();
+        }
+        if (process.state() == QProcess::Running) ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished(10000);
+        const tcontents after = contents(folder);
+        ASSERT_TRUE(after == *old_ || after == *fresh_) << err.toStdString();
+        if (process.exitStatus() == QProcess::CrashExit && after == *old_) killed = folder;
+    }
+    ASSERT_FALSE(killed.isEmpty()) << "every run committed before the signal";
+
+    // Started again on the same data, the update goes through.
+    const clitest::tresult r = update(killed, env_->path(u"pkg/a00.zip"_s));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(contents(killed) == *fresh_);
 }
 
 TEST_F(PackageTest, OnlineUpdateFetchesPartsAndKeepsThoseFinishedBeforeAFailure) {
