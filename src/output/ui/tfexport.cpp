@@ -14,18 +14,9 @@
 #include <QVBoxLayout>
 
 #include "core/interaction.h"
+#include "output/ui/partchoice.h"
 
 namespace kodex::output::ui {
-
-namespace {
-
-QRadioButton* radio(const char* name, const QString& caption, QWidget* parent) {
-    auto* button = new QRadioButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
-}  // namespace
 
 tpart Tfexport::initialPart(const texportsetup& s) {
     if (s.listTab) return tpart::list;
@@ -42,51 +33,7 @@ Tfexport::Tfexport(const texportsetup& setup, QWidget* parent)
     setWindowTitle(QStringLiteral("Export do textového souboru"));
     setModal(true);
 
-    auto* what = new QGroupBox(QStringLiteral(" Exportovat "), this);
-    what->setObjectName(QStringLiteral("gbexportovat"));
-    rbparagraf_ = radio("rbparagraf", QStringLiteral("Paragraf"), what);
-    cbparagraf_ = new QComboBox(what);
-    cbparagraf_->setObjectName(QStringLiteral("cbparagraf"));
-    cbparagraf_->addItems(setup.sections);
-    if (setup.preselected >= 0) cbparagraf_->setCurrentIndex(setup.preselected);
-    rbvybrany_ = radio("rbvybrany", QStringLiteral("Vybraný text"), what);
-    rbcely_ = radio("rbcely", QStringLiteral("Celý text"), what);
-    rbobsah_ = radio("rbobsah", QStringLiteral("Obsah předpisu"), what);
-    rbseznam_ = radio("rbseznam", QStringLiteral("Seznam předpisů"), what);
-    auto* section = new QHBoxLayout;
-    section->addWidget(rbparagraf_);
-    section->addWidget(cbparagraf_, 1);
-    auto* whatLayout = new QVBoxLayout(what);
-    whatLayout->addLayout(section);
-    for (QRadioButton* b : {rbvybrany_, rbcely_, rbobsah_, rbseznam_}) whatLayout->addWidget(b);
-
-    const bool text = !setup.listTab && !setup.tocShown;
-    rbparagraf_->setEnabled(text && !setup.sections.isEmpty());
-    cbparagraf_->setEnabled(text && !setup.sections.isEmpty());
-    rbvybrany_->setEnabled(text && setup.selection);
-    rbcely_->setEnabled(text);
-    rbobsah_->setEnabled(!setup.listTab && setup.tocShown);
-    rbseznam_->setEnabled(setup.listTab);
-    switch (initialPart(setup)) {
-        case tpart::list:
-            rbseznam_->setChecked(true);
-            break;
-        case tpart::toc:
-            rbobsah_->setChecked(true);
-            break;
-        case tpart::selection:
-            rbvybrany_->setChecked(true);
-            break;
-        case tpart::section:
-            rbparagraf_->setChecked(true);
-            break;
-        default:
-            rbcely_->setChecked(true);
-            break;
-    }
-    connect(cbparagraf_, &QComboBox::activated, this, [this] {
-        if (rbparagraf_->isEnabled()) rbparagraf_->setChecked(true);
-    });
+    what_ = new tpartchoice(QStringLiteral(" Exportovat "), "gbexportovat", setup, false, this);
 
     auto* file = new QGroupBox(QStringLiteral(" Výstupní soubor "), this);
     file->setObjectName(QStringLiteral("gbsoubor"));
@@ -112,23 +59,15 @@ Tfexport::Tfexport(const texportsetup& setup, QWidget* parent)
     buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(what);
+    layout->addWidget(what_);
     layout->addWidget(file);
     layout->addLayout(buttons);
     bexport_->setFocus();
 }
 
-tpart Tfexport::part() const {
-    if (rbseznam_->isChecked()) return tpart::list;
-    if (rbobsah_->isChecked()) return tpart::toc;
-    if (rbvybrany_->isChecked()) return tpart::selection;
-    if (rbparagraf_->isChecked()) return tpart::section;
-    return tpart::whole;
-}
+tpart Tfexport::part() const { return what_->part(); }
 
-int Tfexport::section() const {
-    return cbparagraf_->count() > 0 ? cbparagraf_->currentIndex() : -1;
-}
+int Tfexport::section() const { return what_->section(); }
 
 QString Tfexport::fileName() const { return esoubor_->text().trimmed(); }
 

@@ -17,6 +17,8 @@ class QRadioButton;
 
 namespace kodex::output::ui {
 
+class tpartchoice;
+
 // What the active tab offers, as the dialog is opened.
 struct texportsetup {
     bool listTab = false;
@@ -51,12 +53,7 @@ class Tfexport : public QDialog {
   private:
     void bnalistovatClick();
 
-    QRadioButton* rbparagraf_;
-    QRadioButton* rbvybrany_;
-    QRadioButton* rbcely_;
-    QRadioButton* rbobsah_;
-    QRadioButton* rbseznam_;
-    QComboBox* cbparagraf_;
+    tpartchoice* what_;
     QLineEdit* esoubor_;
     QPushButton* bexport_;
     QString documents_;

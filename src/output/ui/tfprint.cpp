@@ -19,18 +19,13 @@
 #include <QVBoxLayout>
 
 #include "core/interaction.h"
+#include "output/ui/partchoice.h"
 
 namespace kodex::output::ui {
 
 const QString kPdfPrinter = QStringLiteral("Soubor PDF");
 
 namespace {
-
-QRadioButton* radio(const char* name, const QString& caption, QWidget* parent) {
-    auto* button = new QRadioButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
 
 QLabel* valueLabel(const char* name, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -122,53 +117,7 @@ Tfprint::Tfprint(const tprintsetup& setup, QWidget* parent) : QDialog(parent), s
     copiesLayout->addRow(chkompletovat_, imkompletovat_);
 
     // ---- What ----
-    auto* what = new QGroupBox(QStringLiteral(" Tisknout "), this);
-    what->setObjectName(QStringLiteral("gbtisknout"));
-    rbparagraf_ = radio("rbparagraf", QStringLiteral("Paragraf"), what);
-    cbparagraf_ = new QComboBox(what);
-    cbparagraf_->setObjectName(QStringLiteral("cbparagraf"));
-    cbparagraf_->addItems(setup.sections);
-    if (setup.preselected >= 0) cbparagraf_->setCurrentIndex(setup.preselected);
-    rbvybrany_ = radio("rbvybrany", QStringLiteral("Vybraný text"), what);
-    rbobrazovku_ = radio("rbobrazovku", QStringLiteral("Obrazovku"), what);
-    rbcely_ = radio("rbcely", QStringLiteral("Celý text"), what);
-    rbobsah_ = radio("rbobsah", QStringLiteral("Obsah předpisu"), what);
-    rbseznam_ = radio("rbseznam", QStringLiteral("Seznam předpisů"), what);
-    auto* section = new QHBoxLayout;
-    section->addWidget(rbparagraf_);
-    section->addWidget(cbparagraf_, 1);
-    auto* whatLayout = new QVBoxLayout(what);
-    whatLayout->addLayout(section);
-    for (QRadioButton* b : {rbvybrany_, rbobrazovku_, rbcely_, rbobsah_, rbseznam_})
-        whatLayout->addWidget(b);
-    const bool text = !setup.listTab && !setup.tocShown;
-    rbparagraf_->setEnabled(text && !setup.sections.isEmpty());
-    cbparagraf_->setEnabled(text && !setup.sections.isEmpty());
-    rbvybrany_->setEnabled(text && setup.selection);
-    rbobrazovku_->setEnabled(text);
-    rbcely_->setEnabled(text);
-    rbobsah_->setEnabled(!setup.listTab && setup.tocShown);
-    rbseznam_->setEnabled(setup.listTab);
-    switch (Tfexport::initialPart(setup)) {
-        case tpart::list:
-            rbseznam_->setChecked(true);
-            break;
-        case tpart::toc:
-            rbobsah_->setChecked(true);
-            break;
-        case tpart::selection:
-            rbvybrany_->setChecked(true);
-            break;
-        case tpart::section:
-            rbparagraf_->setChecked(true);
-            break;
-        default:
-            rbcely_->setChecked(true);
-            break;
-    }
-    connect(cbparagraf_, &QComboBox::activated, this, [this] {
-        if (rbparagraf_->isEnabled()) rbparagraf_->setChecked(true);
-    });
+    what_ = new tpartchoice(QStringLiteral(" Tisknout "), "gbtisknout", setup, true, this);
 
     btisk_ = new QPushButton(QStringLiteral("Tisk"), this);
     btisk_->setObjectName(QStringLiteral("btisk"));
@@ -185,7 +134,7 @@ Tfprint::Tfprint(const tprintsetup& setup, QWidget* parent) : QDialog(parent), s
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(printerBox);
     layout->addWidget(copiesBox);
-    layout->addWidget(what);
+    layout->addWidget(what_);
     layout->addLayout(buttons);
 
     connect(cbtiskarna_, &QComboBox::currentIndexChanged, this, &Tfprint::cbtiskarnaChange);
@@ -239,16 +188,9 @@ void Tfprint::bvlastnostiClick() {
     dialog.exec();
 }
 
-tpart Tfprint::part() const {
-    if (rbseznam_->isChecked()) return tpart::list;
-    if (rbobsah_->isChecked()) return tpart::toc;
-    if (rbvybrany_->isChecked()) return tpart::selection;
-    if (rbparagraf_->isChecked()) return tpart::section;
-    if (rbobrazovku_->isChecked()) return tpart::screen;
-    return tpart::whole;
-}
+tpart Tfprint::part() const { return what_->part(); }
 
-int Tfprint::section() const { return cbparagraf_->count() > 0 ? cbparagraf_->currentIndex() : -1; }
+int Tfprint::section() const { return what_->section(); }
 
 std::unique_ptr<QPrinter> Tfprint::takePrinter() { return std::move(printer_); }
 

@@ -20,6 +20,8 @@ class QSpinBox;
 
 namespace kodex::output::ui {
 
+class tpartchoice;
+
 // The least and most copies.
 constexpr int kMinCopies = 1;
 constexpr int kMaxCopies = 1000;
@@ -70,13 +72,7 @@ class Tfprint : public QDialog {
     QSpinBox* sekopie_;
     QCheckBox* chkompletovat_;
     QLabel* imkompletovat_;
-    QRadioButton* rbparagraf_;
-    QRadioButton* rbvybrany_;
-    QRadioButton* rbobrazovku_;
-    QRadioButton* rbcely_;
-    QRadioButton* rbobsah_;
-    QRadioButton* rbseznam_;
-    QComboBox* cbparagraf_;
+    tpartchoice* what_;
     QPushButton* btisk_;
 };
 
