@@ -234,9 +234,13 @@ bool tactinfo::build(db::Transaction& tr, const list::tregisters& registers, qin
     phasedCausing.clear();
     phasedAmended.clear();
     fillAmendedBy(tr);
-    fillImplementedBy(tr);
+    fillImplementation(
+        tr, kInfoImplementedBy,
+        QStringLiteral("select PROVADI from PROVADI where KODEX=:ID order by PROVADI"), true);
     fillAmends();
-    fillImplements(tr);
+    fillImplementation(tr, kInfoImplements,
+                       QStringLiteral("select KODEX from PROVADI where PROVADI=:ID order by KODEX"),
+                       false);
     fillRepeals();
     fillGeneral(tr);
     return true;
@@ -331,11 +335,12 @@ void tactinfo::fillAmendedBy(db::Transaction& tr) {
     }
 }
 
-void tactinfo::fillImplementedBy(db::Transaction& tr) {
+void tactinfo::fillImplementation(db::Transaction& tr, int page, const QString& sql,
+                                  bool withPeriodicalAndEnd) {
     const list::tregisters& regs = *registers_;
-    tinfolist& l = list(kInfoImplementedBy);
+    tinfolist& l = list(page);
     db::Statement st(tr);
-    st.prepare(QStringLiteral("select PROVADI from PROVADI where KODEX=:ID order by PROVADI"));
+    st.prepare(sql);
     st.setInt(QStringLiteral("ID"), act_);
     st.execute();
     qint32 id = 0;
@@ -348,9 +353,11 @@ void tactinfo::fillImplementedBy(db::Transaction& tr) {
         row.number = act->number;
         row.year = act->year;
         row.title = act->title;
-        row.abbreviation = act->periodicalAbbreviation;
         row.from = act->inForceFrom;
-        row.until = act->inForceUntil;
+        if (withPeriodicalAndEnd) {
+            row.abbreviation = act->periodicalAbbreviation;
+            row.until = act->inForceUntil;
+        }
         row.canShow = act->hasText;
         l.rows.push_back(row);
     }
@@ -383,30 +390,6 @@ void tactinfo::fillAmends() {
         if (row.part > 1 || phasedAmended.contains(row.act))
             row.partText = list::tregisters::partLabel(row.part, true);
     }
-}
-
-void tactinfo::fillImplements(db::Transaction& tr) {
-    const list::tregisters& regs = *registers_;
-    tinfolist& l = list(kInfoImplements);
-    db::Statement st(tr);
-    st.prepare(QStringLiteral("select KODEX from PROVADI where PROVADI=:ID order by KODEX"));
-    st.setInt(QStringLiteral("ID"), act_);
-    st.execute();
-    qint32 id = 0;
-    while (st.next()) {
-        const tregulation* act = regs.acts.find(qint32(st.getInt(0)));
-        if (act == nullptr) continue;
-        tinforow row;
-        row.id = ++id;
-        row.act = act->id;
-        row.number = act->number;
-        row.year = act->year;
-        row.title = act->title;
-        row.from = act->inForceFrom;
-        row.canShow = act->hasText;
-        l.rows.push_back(row);
-    }
-    st.close();
 }
 
 void tactinfo::fillRepeals() {

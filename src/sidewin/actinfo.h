@@ -177,9 +177,11 @@ class tactinfo {
   private:
     void fillGeneral(db::Transaction& tr);
     void fillAmendedBy(db::Transaction& tr);
-    void fillImplementedBy(db::Transaction& tr);
+    // The acts implementing this one, or implemented by it (sql gives their IDs for :ID); the
+    // list of implementing acts also names their periodical and the end of their force.
+    void fillImplementation(db::Transaction& tr, int page, const QString& sql,
+                            bool withPeriodicalAndEnd);
     void fillAmends();
-    void fillImplements(db::Transaction& tr);
     void fillRepeals();
 
     const list::tregisters* registers_ = nullptr;
