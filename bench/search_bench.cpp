@@ -9,7 +9,9 @@
 //
 // FOLDER holds PREDPISY.FDB (generated there when missing). The peers' inputs (the FTS5 index
 // and the file of decoded texts) are built once beside it in FOLDER/search-peers and reported,
-// not counted. Each measurement runs in a child process of its own; the peak is the kernel's
+// not counted; so is our own search index (searchindex.h), beside the database. Our engine is
+// measured with its own index (the first line of each query) and over the publisher's lists
+// alone (the second). Each measurement runs in a child process of its own; the peak is the kernel's
 // high-water mark, reset right before the measured work, less the resident size at that moment.
 // With KODEX_BENCH_SPLIT set, our engine's children also print the time of building the scope.
 #include <sqlite3.h>
@@ -28,6 +30,7 @@
 #include "list/registers.h"
 #include "list/tdata.h"
 #include "search/engine.h"
+#include "search/searchindex.h"
 #include "search/wordtokens.h"
 #include "viewer/storedtext.h"
 #include "viewerbench.h"
@@ -203,12 +206,41 @@ void buildPeers(const QString& folder) {
         QFileInfo(peers + QStringLiteral("/fts.sqlite")).size() / 1048576.0);
 }
 
-// Child: our engine. Prints "<us> <kB> <groups> <occurrences>".
-int measureOurs(const QString& folder, int query) {
+// Builds our own search index beside the database when it has none valid for it, and reports
+// its build time and size.
+void buildOwnIndex(const QString& folder) {
+    bench::tviewerdata viewerData(folder);
+    if (!viewerData.create()) std::exit(1);
+    list::Tdata& data = viewerData.data();
+    const QString location = data.ddata.location();
+    if (search::openSearchIndex(data.tadata, location)) return;
+    const search::tindexbuildsummary summary = search::buildSearchIndex(
+        data.tadata, list::registers(), workingDay(data),
+        search::searchIndexPath(location, search::databaseStamp(data.tadata)));
+    if (!summary.written) {
+        std::fprintf(stderr, "%s\n", qPrintable(summary.failure));
+        std::exit(1);
+    }
+    std::printf("own index: %d versions, %lld words, %lld entries; built in %.1f s (%.1f MB)\n",
+                summary.versions, static_cast<long long>(summary.words),
+                static_cast<long long>(summary.entries), summary.seconds,
+                summary.bytes / 1048576.0);
+}
+
+// Child: our engine, with its own index or (old) over the publisher's lists only. Prints
+// "<us> <kB> <groups> <occurrences>".
+int measureOurs(const QString& folder, int query, bool ownIndex) {
     bench::tviewerdata viewerData(folder);
     if (!viewerData.create()) return 1;
     list::Tdata& data = viewerData.data();
     search::tsearchengine engine = makeEngine(data);
+    if (ownIndex) {
+        engine.index = search::openSearchIndex(data.tadata, data.ddata.location());
+        if (!engine.index) {
+            std::fprintf(stderr, "no valid own index\n");
+            return 1;
+        }
+    }
     search::tscopecontext context;
     context.workingDay = workingDay(data);
     engine.buildScope(context);
@@ -333,7 +365,7 @@ int measureScan(const QString& folder, int query) {
 
 QStringList modes() {
     QStringList list;
-    for (const char* peer : {"ours", "fts", "scan"})
+    for (const char* peer : {"ours", "old", "fts", "scan"})
         for (int q = 0; q < kQueries; ++q)
             list << QStringLiteral("--measure=%1:%2").arg(peer).arg(q);
     return list;
@@ -350,44 +382,48 @@ int main(int argc, char** argv) {
             const QString spec = o.mode.section(u'=', 1);
             const QString peer = spec.section(u':', 0, 0);
             const int query = spec.section(u':', 1).toInt();
-            if (peer == QStringLiteral("ours")) return measureOurs(o.folder, query);
+            if (peer == QStringLiteral("ours")) return measureOurs(o.folder, query, true);
+            if (peer == QStringLiteral("old")) return measureOurs(o.folder, query, false);
             if (peer == QStringLiteral("fts")) return measureFts(o.folder, query);
             return measureScan(o.folder, query);
         }
         bench::syntheticCollection(o.folder, o.count, o.seed);
         buildPeers(o.folder);
+        buildOwnIndex(o.folder);
         std::printf("%-18s %-28s %12s %10s %12s %10s %12s %10s\n", "query", "words", "ours ms",
                     "ours MB", "FTS5 ms", "FTS5 MB", "scan ms", "scan MB");
         for (int q = 0; q < kQueries; ++q) {
-            std::vector<double> times[3];
-            long peaks[3] = {0, 0, 0};
+            std::vector<double> times[4];
+            long peaks[4] = {0, 0, 0, 0};
             QString words;
             QString counts;
+            QString oldCounts;
             for (int run = 0; run < o.runs; ++run) {
                 int peer = 0;
-                for (const char* name : {"ours", "fts", "scan"}) {
+                for (const char* name : {"ours", "old", "fts", "scan"}) {
                     const bench::tchildfigures f = bench::runChild(
                         QStringLiteral("--measure=%1:%2").arg(name).arg(q), o.folder);
                     times[peer].push_back(f.ms);
                     peaks[peer] = std::max(peaks[peer], f.kb);
-                    if (peer == 0 && f.rest.size() >= 3) {
+                    if (peer <= 1 && f.rest.size() >= 3) {
                         words = QString::fromUtf8(f.rest[2]).replace(u'_', u' ');
-                        counts =
+                        (peer == 0 ? counts : oldCounts) =
                             QStringLiteral("groups %1, occurrences %2")
                                 .arg(QString::fromUtf8(f.rest[0]), QString::fromUtf8(f.rest[1]));
-                    } else if (peer > 0 && !f.rest.isEmpty()) {
+                    } else if (peer > 1 && !f.rest.isEmpty() && run == 0) {
                         counts += QStringLiteral(", %1 %2").arg(QLatin1String(name),
                                                                 QString::fromUtf8(f.rest[0]));
                     }
                     ++peer;
                 }
             }
-            std::printf("%-18s %-28s %12.1f %10.1f %12.1f %10.1f %12.1f %10.1f\n", kQueryNames[q],
+            std::printf("%-18s %-28s %12.2f %10.1f %12.2f %10.1f %12.1f %10.1f\n", kQueryNames[q],
                         qPrintable(words), bench::median(times[0]), peaks[0] / 1024.0,
-                        bench::median(times[1]), peaks[1] / 1024.0, bench::median(times[2]),
-                        peaks[2] / 1024.0);
-            std::printf("%-18s %s\n", "",
-                        qPrintable(counts.section(QStringLiteral(", ftsx"), 0, 0)));
+                        bench::median(times[2]), peaks[2] / 1024.0, bench::median(times[3]),
+                        peaks[3] / 1024.0);
+            std::printf("%-18s %-28s %12.2f %10.1f   (publisher's lists only; %s)\n", "", "",
+                        bench::median(times[1]), peaks[1] / 1024.0, qPrintable(oldCounts));
+            std::printf("%-18s %s\n", "", qPrintable(counts));
         }
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

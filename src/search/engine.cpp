@@ -10,6 +10,8 @@
 #include "core/progress.h"
 #include "db/firebird.h"
 #include "list/registers.h"
+#include "platform/cp1250.h"
+#include "search/searchindex.h"
 #include "search/wordtokens.h"
 
 namespace kodex::search {
@@ -130,10 +132,12 @@ void tsearchengine::addActIntervals(qint32 actIndex, bool applySkip) {
 }
 
 int tsearchengine::buildScope(const tscopecontext& context) {
+    // The index's cover of the intervals is known again only when they stay as they were.
+    const int coveredSaved = covered_;
+    covered_ = -1;
     acts_.clear();
     std::vector<tintervals> previous;
     previous.swap(intervals_);
-    intervals_.reserve(size_t(registers_.wordSearchIntervalSize));
     day_ = context.workingDay;
     const tsetofinteger& marked = context.marked ? *context.marked : registers_.marked;
     const tsetofinteger& filtered = context.filtered ? *context.filtered : registers_.shown;
@@ -193,14 +197,17 @@ int tsearchengine::buildScope(const tscopecontext& context) {
     if (perAct) {
         // The same acts on the same day with the same options give the same intervals, which
         // the last build still holds: a second search in a session does not build them again.
-        std::vector<qint32> ids = acts_.toVector();
+        // The sets compare block by block, far cheaper than listing tens of thousands of acts.
         if (scopeKey_.valid && scopeKey_.scope == options.scope && scopeKey_.day == day_ &&
             scopeKey_.allVersions == options.allVersions &&
             scopeKey_.skipAmendments == options.skipAmendments &&
-            scopeKey_.registersGeneration == registers_.generation && scopeKey_.acts == ids) {
+            scopeKey_.registersGeneration == registers_.generation && scopeKey_.acts == acts_) {
             intervals_.swap(previous);
+            covered_ = coveredSaved;
             return int(intervals_.size());
         }
+        intervals_.reserve(size_t(registers_.wordSearchIntervalSize));
+        const std::vector<qint32> ids = acts_.toVector();
         const bool applySkip = options.scope != scopeOneAct;
         // Both the set and the register are ordered by act: one walk pairs them.
         const qint32 count = registers_.acts.count();
@@ -211,8 +218,13 @@ int tsearchengine::buildScope(const tscopecontext& context) {
         }
         std::sort(intervals_.begin(), intervals_.end(),
                   [](const tintervals& a, const tintervals& b) { return a.first < b.first; });
-        scopeKey_ = {true,         options.scope,           day_, options.allVersions,
-                     options.skipAmendments, registers_.generation, std::move(ids)};
+        scopeKey_ = {true,
+                     options.scope,
+                     day_,
+                     options.allVersions,
+                     options.skipAmendments,
+                     registers_.generation,
+                     acts_};
         return int(intervals_.size());
     }
     scopeKey_.valid = false;
@@ -232,8 +244,7 @@ int tsearchengine::buildScope(const tscopecontext& context) {
     return int(intervals_.size());
 }
 
-db::Statement& tsearchengine::statement(std::unique_ptr<db::Statement>& slot,
-                                        const QString& sql) {
+db::Statement& tsearchengine::statement(std::unique_ptr<db::Statement>& slot, const QString& sql) {
     // Prepared once for the engine's life: a search costs a few executions, not preparations.
     if (!slot) {
         auto prepared = std::make_unique<db::Statement>(data_);
@@ -401,11 +412,10 @@ bool tsearchengine::searchGroup(const std::vector<tlistref>& lists, const QStrin
         size_t complete = batch.size();
         if (!allDone) {
             // A block reaching past the range may gain occurrences in the next round: it waits.
-            complete = size_t(std::find_if(batch.begin(), batch.end(),
-                                           [bound](const tvyskytyex& x) {
-                                               return qint64(x.blockend) >= bound;
-                                           }) -
-                              batch.begin());
+            complete = size_t(
+                std::find_if(batch.begin(), batch.end(),
+                             [bound](const tvyskytyex& x) { return qint64(x.blockend) >= bound; }) -
+                batch.begin());
         }
         if (occ.capacity() < occ.size() + complete)
             occ.reserve(std::max(occ.size() + complete, occ.capacity() * 2));
@@ -419,8 +429,9 @@ bool tsearchengine::searchGroup(const std::vector<tlistref>& lists, const QStrin
         }
         processed = occ.size();
         if (allDone) break;
-        bound = step > std::numeric_limits<qint64>::max() - bound ? std::numeric_limits<qint64>::max()
-                                                                   : bound + step;
+        bound = step > std::numeric_limits<qint64>::max() - bound
+                    ? std::numeric_limits<qint64>::max()
+                    : bound + step;
         step += step / 2;
     }
     if (wordCount <= 1) {
@@ -435,8 +446,138 @@ bool tsearchengine::searchGroup(const std::vector<tlistref>& lists, const QStrin
     return true;
 }
 
-bool tsearchengine::chainPass(std::vector<tvyskytyex>& occ, size_t from, int words,
-                              bool ordered) {
+bool tsearchengine::indexCovers() {
+    if (!index) return false;
+    if (covered_ < 0 || coveredBy_ != index.get()) {
+        covered_ = index->covers(intervals_) ? 1 : 0;
+        coveredBy_ = index.get();
+    }
+    return covered_ == 1;
+}
+
+bool tsearchengine::lookUpIndexed(const QString& word, qint32 wordno,
+                                  std::vector<tindexref>& lists) {
+    // The same words as the statements of lookUp find, by the same rules.
+    bool sound = true;
+    const auto add = [&](int w) {
+        if (!index->hasList(w)) return;
+        if (index->damaged(w)) sound = false;
+        lists.push_back({w, qint32(index->wordBytes(w).size()), wordno});
+    };
+    std::vector<int> words;
+    size_t rows = 0;
+    if (word.size() <= kStoredWordLength) {
+        if (options.typedFormOnly) {
+            const int w = index->word(toCp1250(word));
+            if (w >= 0) words.push_back(w);
+        } else {
+            index->formsOf(toCp1250(word), words);
+        }
+        rows = words.size();
+        for (const int w : words) add(w);
+    }
+    if (!options.typedFormOnly && rows == 0) {
+        const QString stem = word.left(word.size() - prefixCut(word));
+        if (stem.size() <= kStoredWordLength) {
+            const int longest = prefixLimit(word);
+            words.clear();
+            index->wordsStartingWith(toCp1250(stem), words);
+            for (const int w : words)
+                if (index->wordBytes(w).size() <= longest) add(w);
+        }
+    }
+    return sound;
+}
+
+tsearchengine::tindexed tsearchengine::searchGroupIndexed(const std::vector<tindexref>& lists,
+                                                          int wordCount,
+                                                          std::vector<tvyskytyex>& occ) {
+    if (lists.empty() || intervals_.empty()) return tindexed::searched;
+    std::vector<std::vector<size_t>> ofWord(size_t(wordCount) + 1);
+    for (size_t l = 0; l < lists.size(); ++l) ofWord[size_t(lists[l].wordno)].push_back(l);
+    for (int w = 1; w <= wordCount; ++w)
+        if (ofWord[size_t(w)].empty()) return tindexed::searched;
+
+    const tlistfilter filter{options.footnotes, options.comments};
+    std::vector<tindexcursor> cursors;
+    cursors.reserve(lists.size());
+    for (const tindexref& ref : lists)
+        cursors.emplace_back(*index, ref.word, intervals_, filter, ref.length, ref.wordno);
+    const auto sound = [&] {
+        return std::all_of(cursors.begin(), cursors.end(),
+                           [](const tindexcursor& c) { return c.sound(); });
+    };
+
+    if (wordCount <= 1) {
+        // The first occurrences in text order, as many as groups are still allowed: the lists
+        // are merged only so far.
+        const size_t wanted = size_t(limit_ - groupCount_);
+        const auto later = [&](size_t a, size_t b) {
+            return textOrder(cursors[b].current(), cursors[a].current());
+        };
+        std::vector<size_t> heap;
+        for (size_t c = 0; c < cursors.size(); ++c)
+            if (cursors[c].valid()) heap.push_back(c);
+        std::make_heap(heap.begin(), heap.end(), later);
+        while (occ.size() < wanted && !heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            tindexcursor& c = cursors[heap.back()];
+            occ.push_back(c.current());
+            c.next();
+            if (c.valid())
+                std::push_heap(heap.begin(), heap.end(), later);
+            else
+                heap.pop_back();
+        }
+        if (!sound()) return tindexed::unsound;
+        for (tvyskytyex& x : occ) {
+            x.taken = 1;
+            ++groupCount_;
+        }
+        return tindexed::searched;
+    }
+
+    // A group lies in one block, so only blocks holding every word can hold one; the others
+    // are skipped by level without being decoded. Groups never reach across blocks, so the
+    // ordered pass over the blocks kept, one after another, and the free pass after it find
+    // exactly the groups of both passes over all occurrences.
+    qint64 target = std::numeric_limits<qint64>::min();
+    bool limitReached = false;
+    for (;;) {
+        qint64 highest = target;
+        bool exhausted = false;
+        for (int w = 1; w <= wordCount && !exhausted; ++w) {
+            qint64 first = std::numeric_limits<qint64>::max();
+            for (const size_t c : ofWord[size_t(w)]) {
+                cursors[c].seekBlock(target);
+                if (cursors[c].valid())
+                    first = std::min<qint64>(first, cursors[c].current().blockstart);
+            }
+            if (first == std::numeric_limits<qint64>::max()) exhausted = true;
+            highest = std::max(highest, first);
+        }
+        if (exhausted) break;
+        if (highest != target) {
+            target = highest;
+            continue;
+        }
+        const size_t from = occ.size();
+        for (tindexcursor& c : cursors)
+            for (; c.valid() && c.current().blockstart == target; c.next())
+                occ.push_back(c.current());
+        std::sort(occ.begin() + qsizetype(from), occ.end(), textOrder);
+        if (!chainPass(occ, from, wordCount, true)) {
+            limitReached = true;
+            break;
+        }
+        ++target;
+    }
+    if (!sound()) return tindexed::unsound;
+    if (!limitReached) chainPass(occ, 0, wordCount, false);
+    return tindexed::searched;
+}
+
+bool tsearchengine::chainPass(std::vector<tvyskytyex>& occ, size_t from, int words, bool ordered) {
     if (groupCount_ >= limit_) return false;
     std::vector<size_t> chain;
     chain.reserve(size_t(words));
@@ -476,17 +617,36 @@ void tsearchengine::run() {
     {
         ProgressGuard progress(queryWordCount());
         std::vector<tlistref> lists;
+        std::vector<tindexref> indexLists;
+        const bool indexed = indexCovers();
         for (size_t g = 0; g < groups_.size(); ++g) {
             std::vector<tvyskytyex>& occ = groups_[g];
             occ.clear();
             if (groupCount_ >= limit_) continue;
             const QStringList words = groupWords(queries[g]);
+            const int before = groupCount_;
+            bool stepped = false;
+            if (indexed) {
+                // A group with a damaged list goes to the publisher's lists, which report it.
+                indexLists.clear();
+                bool sound = true;
+                for (qsizetype i = 0; i < words.size(); ++i)
+                    sound = lookUpIndexed(words[i], qint32(i + 1), indexLists) && sound;
+                if (sound) {
+                    for (qsizetype i = 0; i < words.size(); ++i) currentProgress().step();
+                    stepped = true;
+                    if (searchGroupIndexed(indexLists, int(words.size()), occ) ==
+                        tindexed::searched)
+                        continue;
+                    groupCount_ = before;
+                    occ.clear();
+                }
+            }
             lists.clear();
             for (qsizetype i = 0; i < words.size(); ++i) {
                 lookUp(words[i], qint32(i + 1), lists);
-                currentProgress().step();
+                if (!stepped) currentProgress().step();
             }
-            const int before = groupCount_;
             if (!searchGroup(lists, words, occ)) {
                 groupCount_ = before;
                 occ.clear();

@@ -27,13 +27,15 @@
 namespace kodex::db {
 class Statement;
 class Transaction;
-}
+}  // namespace kodex::db
 
 namespace kodex::list {
 class tregisters;
 }
 
 namespace kodex::search {
+
+class tsearchindex;
 
 // Where a search looks.
 enum tscope : int {
@@ -102,6 +104,9 @@ class tsearchengine {
     tsearchoptions options;
     // Editorial mode (the system-wide flag "Redakce"): no group limit.
     bool editorial = false;
+    // Kodex's own index of the data (searchindex.h). A search whose levels it covers reads it
+    // instead of the publisher's lists, with the same result; null: the publisher's lists.
+    std::shared_ptr<const tsearchindex> index;
 
     // Clears the set of acts and the intervals and fills them for options.scope from context
     // (the per-act rule for scopes 0 with all versions, 1, 2 and 3); returns their number. A search
@@ -134,6 +139,14 @@ class tsearchengine {
     };
 
     struct topenlist;
+    // A list of the own index found for a word of the current group.
+    struct tindexref {
+        int word = 0;
+        qint32 length = 0;
+        qint32 wordno = 0;
+    };
+    // What a group searched in the own index came to.
+    enum class tindexed { searched, damagedList, unsound };
 
     void addActIntervals(qint32 actIndex, bool applySkip);
     void addVersionInterval(qint32 actIndex, qint32 versionIndex);
@@ -145,8 +158,15 @@ class tsearchengine {
     bool searchGroup(const std::vector<tlistref>& lists, const QStringList& words,
                      std::vector<tvyskytyex>& occ);
     void reportDamage(const std::vector<tlistref>& lists, const QStringList& words,
-                      std::vector<std::unique_ptr<topenlist>>& open,
-                      const std::vector<bool>& done);
+                      std::vector<std::unique_ptr<topenlist>>& open, const std::vector<bool>& done);
+    // The same as lookUp in the own index; false when a list found is damaged.
+    bool lookUpIndexed(const QString& word, qint32 wordno, std::vector<tindexref>& lists);
+    // The same as searchGroup over the own index's lists (none of them damaged); unsound when
+    // the index broke its rules while read (the group is then searched again).
+    tindexed searchGroupIndexed(const std::vector<tindexref>& lists, int wordCount,
+                                std::vector<tvyskytyex>& occ);
+    // True when the index covers the intervals of the last buildScope.
+    bool indexCovers();
     // Chains occurrences from index from on into groups (in the order of the words when
     // ordered); false once the group limit is reached.
     bool chainPass(std::vector<tvyskytyex>& occurrences, size_t from, int words, bool ordered);
@@ -165,9 +185,12 @@ class tsearchengine {
         bool allVersions = false;
         bool skipAmendments = false;
         quint64 registersGeneration = 0;
-        std::vector<qint32> acts;
+        tsetofinteger acts;
     } scopeKey_;
     std::unique_ptr<db::Statement> formsOf_, typedForm_, prefix_;
+    // Whether index covers intervals_: -1 not known yet for the intervals built last.
+    int covered_ = -1;
+    const tsearchindex* coveredBy_ = nullptr;
     int groupCount_ = 0;
     int limit_ = kGroupLimit;
     int actCount_ = 0;
