@@ -614,6 +614,7 @@ void tsearchengine::run() {
     groupCount_ = 0;
     actCount_ = 0;
     blockCount_ = 0;
+    indexedGroups_ = 0;
     {
         ProgressGuard progress(queryWordCount());
         std::vector<tlistref> lists;
@@ -636,8 +637,10 @@ void tsearchengine::run() {
                     for (qsizetype i = 0; i < words.size(); ++i) currentProgress().step();
                     stepped = true;
                     if (searchGroupIndexed(indexLists, int(words.size()), occ) ==
-                        tindexed::searched)
+                        tindexed::searched) {
+                        if (!words.isEmpty()) ++indexedGroups_;
                         continue;
+                    }
                     groupCount_ = before;
                     occ.clear();
                 }

@@ -129,6 +129,8 @@ class tsearchengine {
     const tsetofinteger& acts() const { return acts_; }
     // The number of words of the three queries, without the cap per group (progress range).
     int queryWordCount() const;
+    // The word groups of the last search read from index rather than the publisher's lists.
+    int indexedGroups() const { return indexedGroups_; }
 
   private:
     // One stored list found for a word of the current group: where it is and what it stands for.
@@ -195,6 +197,7 @@ class tsearchengine {
     int limit_ = kGroupLimit;
     int actCount_ = 0;
     int blockCount_ = 0;
+    int indexedGroups_ = 0;
 };
 
 // The cut of the prefix fallback for a word of length characters: 0 for a word with a digit and

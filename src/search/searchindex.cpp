@@ -3,17 +3,20 @@
 
 #include <zlib.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <unordered_map>
 
+#include "core/databases.h"
 #include "db/firebird.h"
 #include "list/registers.h"
 #include "platform/cp1250.h"
@@ -568,7 +571,19 @@ tindexbuildsummary buildSearchIndex(db::Transaction& data, const list::tregister
     context.workingDay = workingDay;
     context.filtered = &all;
     scope.buildScope(context);
-    const std::vector<tintervals>& intervals = scope.intervals();
+    // The program searches on today's date, which follows the release: every version taking
+    // effect after the working day is indexed too, so that a later working date stays covered.
+    std::vector<tintervals> intervals = scope.intervals();
+    for (qint32 i = 0; i < registers.acts.count(); ++i) {
+        const list::tregulation& act = registers.acts.at(i);
+        for (qint32 j = act.firstVersion; j < act.firstVersion + act.versionCount; ++j) {
+            const list::tversion& v = registers.versions.at(j);
+            if (v.firstLevel > 0 && v.lastLevel > 0 && v.effectiveFrom > workingDay)
+                intervals.push_back({act.id, v.changeEvent, v.firstLevel, v.lastLevel, 0});
+        }
+    }
+    std::sort(intervals.begin(), intervals.end(),
+              [](const tintervals& a, const tintervals& b) { return a.first < b.first; });
     std::vector<std::pair<qint32, qint32>> ranges;
     for (const tintervals& in : intervals) {
         if (!ranges.empty() && in.first <= ranges.back().second + qint64(1))
@@ -780,6 +795,34 @@ tindexbuildsummary buildSearchIndex(db::Transaction& data, const list::tregister
     summary.written = true;
     summary.bytes = qint64(offset);
     summary.seconds = timer.nsecsElapsed() / 1e9;
+    return summary;
+}
+
+tindexbuildsummary buildSearchIndexOf(const QString& location, qint32 today) {
+    const db::Credentials credentials = defaultCredentials();
+    db::Database data;
+    data.open(location, credentials);
+    db::Transaction tr(data);
+    tr.start();
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        tindexbuildsummary summary;
+        summary.failure = QStringLiteral("Nelze vytvořit dočasnou složku pro vyhledávací index.");
+        return summary;
+    }
+    db::Database temp;
+    createTemporaryDatabase(temp, scratch.path(), QCoreApplication::applicationPid(), credentials);
+    db::Transaction tt(temp);
+    tt.start();
+    createTemporaryTables(tt);
+    tt.commitRetaining();
+    list::tregisters registers;
+    registers.build(tr, tt);
+    const tindexbuildsummary summary = buildSearchIndex(
+        tr, registers, dataWorkingDay(tr, today), searchIndexPath(location, databaseStamp(tr)));
+    tt.rollback();
+    temp.drop();
+    tr.rollback();
     return summary;
 }
 

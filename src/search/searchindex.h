@@ -155,7 +155,7 @@ struct tindexbuildsummary {
     qint64 bytes = 0;     // file size
     qint64 words = 0;     // words with an indexed list
     qint64 entries = 0;   // entries kept
-    qint32 versions = 0;  // versions indexed
+    qint32 versions = 0;  // versions indexed (level ranges, before merging neighbours)
     double seconds = 0;
 };
 
@@ -168,9 +168,15 @@ QString databaseStamp(db::Transaction& data);
 qint32 dataWorkingDay(db::Transaction& data, qint32 today);
 
 // Builds the index of the data database (its registers built) for the versions in force on
-// workingDay into path: written to path.part and renamed when complete. Raises db::Error.
+// workingDay and every version taking effect after it into path: written to path.part and renamed
+// when complete. Raises db::Error.
 tindexbuildsummary buildSearchIndex(db::Transaction& data, const list::tregisters& registers,
                                     qint32 workingDay, const QString& path);
+
+// Builds the index of the data database at location on an attachment of its own (the registers
+// built in a scratch database of a temporary folder), for the data's working date (its release
+// date, else today), where searchIndexPath puts it. Usable from any thread. Raises db::Error.
+tindexbuildsummary buildSearchIndexOf(const QString& location, qint32 today);
 
 // Where the index of the database at location belongs: beside it when its folder is writable,
 // else in $XDG_CACHE_HOME/kodex/search (~/.cache when unset) under a name made of the location
