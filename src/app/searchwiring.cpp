@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QPointer>
+#include <QThread>
 #include <memory>
 
 #include "core/config.h"
@@ -15,6 +16,7 @@
 #include "list/ui/listtab.h"
 #include "list/ui/tfkodex.h"
 #include "search/engine.h"
+#include "search/searchindex.h"
 #include "search/ui/foundtext.h"
 #include "search/ui/tfsearch.h"
 #include "search/ui/tfsearching.h"
@@ -55,12 +57,60 @@ class tsearchsession : public QObject {
             engineData_ = &data;
             engineRegisters_ = &registers;
             engineGeneration_ = registers.generation;
+            engine_->index = index(data, registers);
+        } else if (!engine_->index && indexBuilt_) {
+            engine_->index = index(data, registers);
         }
         return *engine_;
     }
     // After a database error the statements are not trusted again.
     void dropEngine() { engine_.reset(); }
 
+    ~tsearchsession() override {
+        if (builder_ != nullptr) {
+            builder_->wait();
+            delete builder_;
+        }
+    }
+
+  private:
+    // The own search index of the data when one is valid for it now. A large collection
+    // without one gets it built in the background; the search meanwhile reads the publisher's
+    // lists, and the first search after the build reads the index.
+    std::shared_ptr<const search::tsearchindex> index(list::Tdata& data,
+                                                      const list::tregisters& registers) {
+        indexBuilt_ = false;
+        const QString location = data.ddata.location();
+        std::shared_ptr<const search::tsearchindex> found;
+        try {
+            found = search::openSearchIndex(data.tadata, location);
+        } catch (const db::Error&) {
+            return nullptr;
+        }
+        if (found || builder_ != nullptr || registers.acts.count() < kIndexedCollection)
+            return found;
+        builder_ = QThread::create([location, today = data.today] {
+            try {
+                search::buildSearchIndexOf(location, today);
+            } catch (...) {
+                // Without the index the search reads the publisher's lists, as before.
+            }
+        });
+        connect(builder_, &QThread::finished, this, [this] {
+            builder_->deleteLater();
+            builder_ = nullptr;
+            indexBuilt_ = true;
+        });
+        builder_->start(QThread::LowestPriority);
+        return nullptr;
+    }
+
+    // Below this many acts the publisher's lists are read fast enough.
+    static constexpr qint32 kIndexedCollection = 2000;
+    QThread* builder_ = nullptr;
+    bool indexBuilt_ = false;
+
+  public:
   private:
     std::unique_ptr<search::tsearchengine> engine_;
     const list::Tdata* engineData_ = nullptr;

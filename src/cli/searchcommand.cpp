@@ -14,6 +14,7 @@
 #include "list/tdata.h"
 #include "platform/cp1250.h"
 #include "search/engine.h"
+#include "search/searchindex.h"
 #include "search/wordtokens.h"
 #include "viewer/labels.h"
 #include "viewer/storedtext.h"
@@ -209,6 +210,7 @@ int runSearch(const QStringList& arguments, QTextStream& out, QTextStream& err) 
         search::tsearchengine engine(data.tadata, regs);
         engine.options = a.options;
         engine.editorial = data.startup().editorial;
+        engine.index = search::openSearchIndex(data.tadata, data.ddata.location());
         for (int i = 0; i < a.queries.size(); ++i) engine.queries[size_t(i)] = a.queries[i];
         if (engine.buildScope(context) == 0) {
             err << "Chyba: Výsledkem zadaných podmínek je 0 předpisů k prohledání  (filtr + "

@@ -98,12 +98,18 @@ bool isLocal(const QString& location) {
 
 QString besidePath(const QString& location) { return location + QStringLiteral(".hledani"); }
 
+QString hashText(const QString& text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
+}
+
+// The cache files of one database share the prefix of its location; the stamp completes them.
+QString cachePrefix(const QString& location) {
+    return hashText(isLocal(location) ? QFileInfo(location).absoluteFilePath() : location) + u'-';
+}
+
 QString cachePath(const QString& location, const QString& stamp) {
-    const QString key =
-        (isLocal(location) ? QFileInfo(location).absoluteFilePath() : location) + u'\n' + stamp;
-    return cacheFolder() + u'/' +
-           QString::fromLatin1(
-               QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex()) +
+    return cacheFolder() + u'/' + cachePrefix(location) + hashText(stamp) +
            QStringLiteral(".hledani");
 }
 
@@ -468,6 +474,15 @@ QString databaseStamp(db::Transaction& data) {
         "select KATNUM, DATAKEDNI from GENEZE where ID in (select max(ID) from GENEZE)"));
     if (st.next())
         stamp += QStringLiteral("; katnum %1; datum %2").arg(st.getInt(0)).arg(st.getDate(1));
+    st.close();
+    // An update merges word lists: their number and the entries they count change with it.
+    st.execute(
+        QStringLiteral("select count(*), cast(sum(POCET) as varchar(30)), max(ID) from VYSKYTY"));
+    if (st.next())
+        stamp += QStringLiteral("; slova %1/%2/%3")
+                     .arg(st.getInt(0))
+                     .arg(st.getString(1).trimmed())
+                     .arg(st.getInt(2));
     return stamp;
 }
 
@@ -504,6 +519,10 @@ std::shared_ptr<const tsearchindex> openSearchIndex(db::Transaction& data,
 
 void dropSearchIndex(const QString& location) {
     if (isLocal(location)) QFile::remove(besidePath(location));
+    QDir cache(cacheFolder());
+    for (const QString& name :
+         cache.entryList({cachePrefix(location) + u'*'}, QDir::Files | QDir::Hidden))
+        cache.remove(name);
 }
 
 // ---------------------------------------------------------------------------------------------

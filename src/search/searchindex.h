@@ -160,8 +160,9 @@ struct tindexbuildsummary {
 };
 
 // The identity of the data database as the index records it: its creation time, its newest
-// GENEZE row (ID, KATNUM, date) and the number of words. An applied update or a rebuilt database
-// gives another stamp. Raises db::Error.
+// GENEZE row (ID, KATNUM, date) and the number of words and of their entries. A rebuilt
+// database gives another stamp, and so does an update merging word lists; the update also drops
+// the index before it starts. Raises db::Error.
 QString databaseStamp(db::Transaction& data);
 
 // The working date of the data: its release date, else today.
@@ -187,8 +188,8 @@ QStringList searchIndexPaths(const QString& location, const QString& stamp);
 // Opens the index of the database at location when one is valid for it now; null otherwise.
 // Raises db::Error.
 std::shared_ptr<const tsearchindex> openSearchIndex(db::Transaction& data, const QString& location);
-// Removes the index beside the database at location (after its data changed); a cache file is
-// left to its stamp, which no longer matches.
+// Removes every index of the database at location, beside it and in the cache, before its data
+// change.
 void dropSearchIndex(const QString& location);
 
 }  // namespace kodex::search

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "platform/settings.h"
+#include "search/searchindex.h"
 #include "update/archive.h"
 #include "update/fetch.h"
 #include "update/occurrencemerge.h"
@@ -209,6 +210,7 @@ tupdateresult tupdaterun::apply() {
                                  .absoluteFilePath(partFileName(n, QStringLiteral(".FDB")))
                            : source_);
     db::Transaction tr(data_);
+    search::dropSearchIndex(data_.location());
     if (online_) return applyOnline(tr);
     try {
         tr.start();

@@ -144,7 +144,9 @@ TEST(PendingDatabase, ASynthRunKilledWhileIndexingLeavesNoDatabase) {
         waitFor(startDatagen({QStringLiteral("synth"), folder, QStringLiteral("--acts=20")}));
     ASSERT_TRUE(WIFEXITED(again));
     EXPECT_EQ(WEXITSTATUS(again), 0);
-    EXPECT_EQ(entries(folder), QStringList(QStringLiteral("PREDPISY.FDB")));
+    // The database and, built after it, the program's search index.
+    EXPECT_EQ(entries(folder), QStringList({QStringLiteral("PREDPISY.FDB"),
+                                            QStringLiteral("PREDPISY.FDB.hledani")}));
     DataReader r(folder + QStringLiteral("/PREDPISY.FDB"));
     EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from KODEXY")), 20);
 }

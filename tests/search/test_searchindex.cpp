@@ -298,6 +298,11 @@ TEST_F(SearchIndexTest, TheStampFollowsTheDatabaseAndAnUpdateDropsTheIndex) {
     const QString remote = searchIndexPath(u"server:/data/PREDPISY.FDB"_s, stamp);
     EXPECT_TRUE(remote.startsWith(env_->path(u"cache"_s) + u"/kodex/search/"_s));
     EXPECT_NE(remote, searchIndexPath(u"server:/data/PREDPISY.FDB"_s, stamp + u"x"_s));
+    QDir().mkpath(env_->path(u"cache/kodex/search"_s));
+    QFile::copy(searchIndexPath(location_, stamp), remote);
+    ASSERT_TRUE(QFile::exists(remote));
+    dropSearchIndex(u"server:/data/PREDPISY.FDB"_s);
+    EXPECT_FALSE(QFile::exists(remote));
     qunsetenv("XDG_CACHE_HOME");
 
     const QString copy = env_->path(u"second/PREDPISY.FDB"_s);

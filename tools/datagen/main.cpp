@@ -6,10 +6,13 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <exception>
 #include <optional>
 
+#include "core/helpers.h"
 #include "datagen/corpusbuild.h"
 #include "datagen/demo.h"
 #include "datagen/package.h"
@@ -17,6 +20,7 @@
 #include "datagen/synthetic.h"
 #include "datagen/wordtables.h"
 #include "db/firebird.h"
+#include "search/searchindex.h"
 #include "update/archive.h"
 
 namespace {
@@ -126,6 +130,32 @@ Options parse(const QStringList& arguments) {
     return options;
 }
 
+// Kodex's own search index beside the new database, as the program would build it when missing.
+void writeSearchIndex(const QString& database) {
+    // Attaching leaves the user lock file beside the database; the folder is shipped without.
+    const QString lock = database + QStringLiteral(".lock");
+    const bool locked = QFileInfo::exists(lock);
+    kodex::search::tindexbuildsummary index;
+    try {
+        index = kodex::search::buildSearchIndexOf(database, kodex::today());
+    } catch (const kodex::db::Error& e) {
+        // The database is whole without it: the program reads the publisher's lists.
+        index.failure = QStringLiteral("Vyhledávací index nevytvořen: %1").arg(e.message());
+    }
+    if (!locked) QFile::remove(lock);
+    if (!index.written) {
+        err() << index.failure << "\n" << Qt::flush;
+        return;
+    }
+    out() << QStringLiteral(
+                 "Vyhledávací index zapsán (%1 s): %2 znění, %3 slov s %4 výskyty, %5 MB\n")
+                 .arg(index.seconds, 0, 'f', 1)
+                 .arg(index.versions)
+                 .arg(index.words)
+                 .arg(index.entries)
+                 .arg(index.bytes / 1048576.0, 0, 'f', 1);
+}
+
 // Builds from a corpus; the database replaces the old one only once it is complete.
 int runBuild(const Options& options) {
     QElapsedTimer timer;
@@ -147,6 +177,7 @@ int runBuild(const Options& options) {
                  .arg(summary.levels)
                  .arg(summary.texts)
                  .arg(summary.links);
+    writeSearchIndex(QDir(options.folder).absoluteFilePath(QStringLiteral("PREDPISY.FDB")));
     return 0;
 }
 
@@ -185,6 +216,7 @@ int run(const Options& options) {
         out() << QStringLiteral("Ukázková databáze zapsána do %1 (%2 s)\n")
                      .arg(path)
                      .arg(timer.elapsed() / 1000.0, 0, 'f', 1);
+        writeSearchIndex(path);
         return 0;
     }
     const auto summary = kodex::datagen::generateSynthetic(
@@ -206,6 +238,7 @@ int run(const Options& options) {
                  .arg(summary.words)
                  .arg(summary.occurrences)
           << QStringLiteral("%1 tvarů ve slovníku\n").arg(summary.wordForms);
+    writeSearchIndex(path);
     return 0;
 }
 
