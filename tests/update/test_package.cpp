@@ -19,9 +19,11 @@
 #include "datagen/package.h"
 #include "datagen/schema.h"
 #include "datagen/wordtables.h"
+#include "core/helpers.h"
 #include "db/firebird.h"
 #include "httpserver.h"
 #include "packagefixture.h"
+#include "search/searchindex.h"
 #include "support/testenv.h"
 #include "update/archive.h"
 #include "update/occurrencemerge.h"
@@ -110,14 +112,21 @@ class PackageTest : public ::testing::Test {
 
 TEST_F(PackageTest, OldDatabasePlusPackageEqualsAFreshBuildOfTheNewCorpus) {
     const QString folder = oldCopy();
+    // The search index of the old data must not outlive the update.
+    const QString oldIndex = folder + u"/PREDPISY.FDB.hledani"_s;
+    ASSERT_TRUE(search::buildSearchIndexOf(folder + u"/PREDPISY.FDB"_s, today()).written);
+    ASSERT_TRUE(QFile::exists(oldIndex));
     const clitest::tresult r = update(folder, env_->path(u"pkg/a00.zip"_s));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"Aktualizace právních předpisů 2/2"_s)) << r.err.toStdString();
     EXPECT_TRUE(contents(folder) == *fresh_);
     EXPECT_FALSE(*old_ == *fresh_);
+    EXPECT_FALSE(QFile::exists(oldIndex));
 
-    // What the reader shows: the act list, the texts and the search results.
+    // What the reader shows: the act list, the texts and the search results (the fresh build
+    // searched through its own search index).
     const QString fresh = env_->path(u"newdb"_s);
+    ASSERT_TRUE(search::buildSearchIndexOf(fresh + u"/PREDPISY.FDB"_s, today()).written);
     const auto same = [&](const QStringList& args) {
         QStringList a = args, b = args;
         a.insert(1, u"-d="_s + folder);
