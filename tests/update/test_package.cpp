@@ -15,11 +15,11 @@
 #include <map>
 
 #include "clirun.h"
+#include "core/helpers.h"
 #include "datagen/corpusbuild.h"
 #include "datagen/package.h"
 #include "datagen/schema.h"
 #include "datagen/wordtables.h"
-#include "core/helpers.h"
 #include "db/firebird.h"
 #include "httpserver.h"
 #include "packagefixture.h"
