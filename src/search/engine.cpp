@@ -218,13 +218,8 @@ int tsearchengine::buildScope(const tscopecontext& context) {
         }
         std::sort(intervals_.begin(), intervals_.end(),
                   [](const tintervals& a, const tintervals& b) { return a.first < b.first; });
-        scopeKey_ = {true,
-                     options.scope,
-                     day_,
-                     options.allVersions,
-                     options.skipAmendments,
-                     registers_.generation,
-                     acts_};
+        scopeKey_ = {true,         options.scope,           day_, options.allVersions,
+                     options.skipAmendments, registers_.generation, acts_};
         return int(intervals_.size());
     }
     scopeKey_.valid = false;
@@ -244,7 +239,8 @@ int tsearchengine::buildScope(const tscopecontext& context) {
     return int(intervals_.size());
 }
 
-db::Statement& tsearchengine::statement(std::unique_ptr<db::Statement>& slot, const QString& sql) {
+db::Statement& tsearchengine::statement(std::unique_ptr<db::Statement>& slot,
+                                        const QString& sql) {
     // Prepared once for the engine's life: a search costs a few executions, not preparations.
     if (!slot) {
         auto prepared = std::make_unique<db::Statement>(data_);
@@ -412,10 +408,11 @@ bool tsearchengine::searchGroup(const std::vector<tlistref>& lists, const QStrin
         size_t complete = batch.size();
         if (!allDone) {
             // A block reaching past the range may gain occurrences in the next round: it waits.
-            complete = size_t(
-                std::find_if(batch.begin(), batch.end(),
-                             [bound](const tvyskytyex& x) { return qint64(x.blockend) >= bound; }) -
-                batch.begin());
+            complete = size_t(std::find_if(batch.begin(), batch.end(),
+                                           [bound](const tvyskytyex& x) {
+                                               return qint64(x.blockend) >= bound;
+                                           }) -
+                              batch.begin());
         }
         if (occ.capacity() < occ.size() + complete)
             occ.reserve(std::max(occ.size() + complete, occ.capacity() * 2));
@@ -429,9 +426,8 @@ bool tsearchengine::searchGroup(const std::vector<tlistref>& lists, const QStrin
         }
         processed = occ.size();
         if (allDone) break;
-        bound = step > std::numeric_limits<qint64>::max() - bound
-                    ? std::numeric_limits<qint64>::max()
-                    : bound + step;
+        bound = step > std::numeric_limits<qint64>::max() - bound ? std::numeric_limits<qint64>::max()
+                                                                   : bound + step;
         step += step / 2;
     }
     if (wordCount <= 1) {
@@ -577,7 +573,8 @@ tsearchengine::tindexed tsearchengine::searchGroupIndexed(const std::vector<tind
     return tindexed::searched;
 }
 
-bool tsearchengine::chainPass(std::vector<tvyskytyex>& occ, size_t from, int words, bool ordered) {
+bool tsearchengine::chainPass(std::vector<tvyskytyex>& occ, size_t from, int words,
+                              bool ordered) {
     if (groupCount_ >= limit_) return false;
     std::vector<size_t> chain;
     chain.reserve(size_t(words));

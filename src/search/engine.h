@@ -27,7 +27,7 @@
 namespace kodex::db {
 class Statement;
 class Transaction;
-}  // namespace kodex::db
+}
 
 namespace kodex::list {
 class tregisters;
@@ -160,7 +160,8 @@ class tsearchengine {
     bool searchGroup(const std::vector<tlistref>& lists, const QStringList& words,
                      std::vector<tvyskytyex>& occ);
     void reportDamage(const std::vector<tlistref>& lists, const QStringList& words,
-                      std::vector<std::unique_ptr<topenlist>>& open, const std::vector<bool>& done);
+                      std::vector<std::unique_ptr<topenlist>>& open,
+                      const std::vector<bool>& done);
     // The same as lookUp in the own index; false when a list found is damaged.
     bool lookUpIndexed(const QString& word, qint32 wordno, std::vector<tindexref>& lists);
     // The same as searchGroup over the own index's lists (none of them damaged); unsound when

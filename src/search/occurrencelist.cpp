@@ -153,8 +153,8 @@ void toccurrencestream::decodeChunk(qint64 bound, std::vector<tvyskytyex>& out, 
 
 tlistdamage toccurrencestream::take(qint64 bound, std::vector<tvyskytyex>& out, size_t enough) {
     size_t given = 0;
-    while (damage_ == tlistdamage::none && head_ < pending_.size() && pending_[head_].idh < bound &&
-           given < enough) {
+    while (damage_ == tlistdamage::none && head_ < pending_.size() &&
+           pending_[head_].idh < bound && given < enough) {
         out.push_back(pending_[head_++]);
         ++given;
     }
@@ -172,9 +172,9 @@ tlistdamage toccurrencestream::take(qint64 bound, std::vector<tvyskytyex>& out, 
 }
 
 tlistdamage readOccurrenceList(const char* bytes, qsizetype size,
-                               const std::vector<tintervals>& intervals, const tlistfilter& filter,
-                               qint32 length, qint32 wordno, std::vector<tvyskytyex>& out,
-                               size_t enough) {
+                               const std::vector<tintervals>& intervals,
+                               const tlistfilter& filter, qint32 length, qint32 wordno,
+                               std::vector<tvyskytyex>& out, size_t enough) {
     if (size <= 0 || enough == 0) return tlistdamage::none;
     bool given = false;
     toccurrencestream stream(
@@ -185,7 +185,8 @@ tlistdamage readOccurrenceList(const char* bytes, qsizetype size,
         },
         intervals, filter, length, wordno);
     const size_t kept = out.size();
-    const tlistdamage damage = stream.take(std::numeric_limits<qint64>::max(), out, enough);
+    const tlistdamage damage =
+        stream.take(std::numeric_limits<qint64>::max(), out, enough);
     if (damage != tlistdamage::none) out.resize(kept);
     return damage;
 }

@@ -127,8 +127,9 @@ class toccurrencestream {
 // passes filter, with length and wordno as given, stopping once enough entries were appended.
 // When the part of the list read is damaged nothing is appended and the damage is returned.
 tlistdamage readOccurrenceList(const char* bytes, qsizetype size,
-                               const std::vector<tintervals>& intervals, const tlistfilter& filter,
-                               qint32 length, qint32 wordno, std::vector<tvyskytyex>& out,
-                               size_t enough = SIZE_MAX);
+                               const std::vector<tintervals>& intervals,
+                               const tlistfilter& filter, qint32 length, qint32 wordno,
+                               std::vector<tvyskytyex>& out, size_t enough = SIZE_MAX);
+
 
 }  // namespace kodex::search
