@@ -104,6 +104,14 @@ if grep -Eq 'Chyba|Exception|Nemohu otevřít' "$protocol"; then
   fail "protokol obsahuje nálezy"
 fi
 
+echo "== kodex-cli na nainstalované sbírce"
+# An administrator may start the programs on the installed collection itself: its database stays
+# as the package put it (read-only mode), and what the programs leave beside it goes with the
+# package.
+/usr/bin/kodex-cli list -d="$demo" > "$work/list.txt" 2>&1 || { cat "$work/list.txt"; fail "kodex-cli list selhal"; }
+grep -q "118/1992" "$work/list.txt" || fail "kodex-cli list nevypsal ukázkové předpisy"
+dpkg --verify kodex || fail "soubory balíčku se změnily"
+
 echo "== odstranění"
 apt-get purge -y -q -o DPkg::Lock::Timeout=300 kodex > "$work/purge.log" 2>&1 || {
   cat "$work/purge.log"
