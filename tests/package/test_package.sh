@@ -75,6 +75,10 @@ if command -v fbstat >/dev/null; then
 fi
 grep -qxF "Exec=kodex -d=$demo" /usr/share/applications/cz.tolvaro.Kodex.desktop ||
   fail "položka nabídky neotevírá ukázková data"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate /usr/share/applications/cz.tolvaro.Kodex.desktop ||
+    fail "položka nabídky neprošla kontrolou"
+fi
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net /usr/share/metainfo/cz.tolvaro.Kodex.metainfo.xml ||
     fail "popis AppStream neprošel kontrolou"
