@@ -27,6 +27,7 @@ packages=(
   libgtest-dev
   fonts-liberation2 xvfb xauth util-linux
   poppler-utils
+  dpkg-dev appstream desktop-file-utils
 )
 
 install_packages() {

@@ -3,7 +3,8 @@
 // a name that is not there; the options dialog keeping act tabs for a new zoom and asking
 // before it closes them for a new colour; the amended-places dialog refusing a period outside
 // 0 to 366 or made of letters; the provision information window opened by F12 in editorial
-// mode. The name test, the period check and the bold rule are checked on the engine too.
+// mode; F1 in the dialogs opening their own help pages. The name test, the period check and
+// the bold rule are checked on the engine too.
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "app/viewerwiring.h"
 #include "core/config.h"
@@ -32,6 +35,7 @@
 #include "viewer/provisioninfo.h"
 #include "viewer/ui/dialogs/tcolorpickerbutton.h"
 #include "viewer/ui/dialogs/tffindsection.h"
+#include "viewer/ui/dialogs/tfnovels.h"
 #include "viewer/ui/dialogs/tfprovision.h"
 #include "viewer/ui/ttocgrid.h"
 #include "viewer/ui/tviewkodex.h"
@@ -155,6 +159,38 @@ TEST(FindSectionDialog, F1OpensItsHelpTopic) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], tstartup::current().tempFolder + QStringLiteral("/help/111.html"));
+    kodex::ui::setDocumentOpener({});
+    tstartup::current() = tstartup();
+}
+
+// The dialogs without a topic of old have their own pages now: F1 opens the dialog's page,
+// not the contents.
+TEST(ViewerDialogsHelp, F1InTheAmendedPlacesAndProvisionDialogsOpensTheirPages) {
+    TestEnv env;
+    tstartup::current() = tstartup::compute({});
+    QStringList opened;
+    kodex::ui::setDocumentOpener([&opened](const QString& path) {
+        opened << path;
+        return true;
+    });
+    struct tcase {
+        std::function<std::unique_ptr<QDialog>()> make;
+        QString page;
+    };
+    const std::vector<tcase> cases = {
+        {[] { return std::make_unique<Tfnovels>(); }, QStringLiteral("/help/133.html")},
+        {[] { return std::make_unique<Tfprovision>(); }, QStringLiteral("/help/139.html")}};
+    for (const tcase& c : cases) {
+        opened.clear();
+        const std::unique_ptr<QDialog> dialog = c.make();
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get(),
+                        Qt::Key_F1);
+        ASSERT_EQ(opened.size(), 1) << c.page.toStdString();
+        EXPECT_EQ(opened[0], tstartup::current().tempFolder + c.page);
+    }
     kodex::ui::setDocumentOpener({});
     tstartup::current() = tstartup();
 }

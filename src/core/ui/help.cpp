@@ -39,9 +39,14 @@ bool writeBuiltInPages(const QString& folder) {
 }  // namespace
 
 QString helpFolder(const tstartup& startup) {
-    const QString installed = startup.programFolder + QStringLiteral("/help");
-    if (QFileInfo::exists(installed + QLatin1Char('/') + QLatin1String(kHelpContentsPage)))
-        return installed;
+    // Beside the program in a folder installation; under share/kodex in a system-wide one,
+    // where the program lives in bin/.
+    for (const QString& installed :
+         {startup.programFolder + QStringLiteral("/help"),
+          startup.programFolder + QStringLiteral("/../share/kodex/help")}) {
+        if (QFileInfo::exists(installed + QLatin1Char('/') + QLatin1String(kHelpContentsPage)))
+            return QDir::cleanPath(installed);
+    }
     if (startup.tempFolder.isEmpty()) return QString();
     static QString written;
     const QString folder = startup.tempFolder + QStringLiteral("/help");

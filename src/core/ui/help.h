@@ -1,7 +1,8 @@
 // Help: one HTML page per topic number, opened in the desktop's browser.
 //
 // The pages are built into the program. An installation may ship them beside the executable
-// (folder "help"); otherwise they are written once per run into the user's private temporary
+// (folder "help") or, installed system-wide, in share/kodex/help beside the program's bin/;
+// otherwise they are written once per run into the user's private temporary
 // folder, because the browser needs files and the program folder may not be writable.
 #pragma once
 
@@ -19,7 +20,8 @@ namespace kodex::ui {
 // The topic of the contents page.
 inline constexpr char kHelpContentsPage[] = "index.html";
 
-// The folder of the help pages: programFolder + "/help" when it holds the contents page, else
+// The folder of the help pages: programFolder + "/help" or programFolder +
+// "/../share/kodex/help" (cleaned), the first that holds the contents page, else
 // tempFolder + "/help", where the built-in pages are written (once per process). Returns an
 // empty string when the pages cannot be written.
 QString helpFolder(const tstartup& startup);

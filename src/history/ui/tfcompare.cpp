@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include "core/counters.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "core/ui/placement.h"
 #include "core/usagecodes.h"
 
@@ -243,6 +245,7 @@ Tfcompare::Tfcompare(QWidget* parent, std::unique_ptr<tcomparison> comparison,
                      db::Transaction* data, const list::tregisters* registers)
     : QDialog(parent), comparison_(std::move(comparison)), data_(data), registers_(registers) {
     setObjectName(QStringLiteral("Tfcompare"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::compare);
     setWindowTitle(QStringLiteral("Porovnat rozdíly"));
     contentDepth_ = comparison_->contentDepthStart();
 

@@ -10,6 +10,8 @@
 
 #include "core/helpers.h"
 #include "core/interaction.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "db/firebird.h"
 #include "history/historynews.h"
 #include "list/registers.h"
@@ -39,6 +41,7 @@ Tfhistorynews::Tfhistorynews(const thistoryservices& services, bool fromWhatsNew
                              QWidget* mainWindow)
     : QDialog(mainWindow), services_(services), fromWhatsNew_(fromWhatsNew) {
     setObjectName(QStringLiteral("Tfhistorynews"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::latestChanges);
     setWindowTitle(QStringLiteral("Poslední změny v předpisu"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(false);

@@ -16,6 +16,8 @@
 
 #include "core/helpers.h"
 #include "core/interaction.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "core/usagecodes.h"
 #include "db/firebird.h"
 #include "list/filter.h"
@@ -56,6 +58,7 @@ Tfhistorynewsall::Tfhistorynewsall(const thistoryservices& services, bool allAct
                                    QWidget* mainWindow)
     : QDialog(mainWindow), services_(services), allActs_(allActs) {
     setObjectName(QStringLiteral("Tfhistorynewsall"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::news);
     setWindowTitle(allActs ? QStringLiteral("Co je nového ve všech předpisech")
                            : QStringLiteral("Co je nového v odfiltrovaných předpisech"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -9,6 +9,8 @@
 
 #include "core/helpers.h"
 #include "core/interaction.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "db/firebird.h"
 #include "list/registers.h"
 #include "list/tdata.h"
@@ -37,6 +39,7 @@ Tfhistoryprovision::Tfhistoryprovision(const thistoryservices& services, const Q
                                        QWidget* mainWindow)
     : QDialog(mainWindow), services_(services) {
     setObjectName(QStringLiteral("Tfhistoryprovision"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::provisionHistory);
     setWindowTitle(QStringLiteral("Zobrazit historii ustanovení"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(false);

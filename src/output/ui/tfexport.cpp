@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "core/interaction.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "output/ui/partchoice.h"
 
 namespace kodex::output::ui {
@@ -30,6 +32,7 @@ tpart Tfexport::initialPart(const texportsetup& s) {
 Tfexport::Tfexport(const texportsetup& setup, QWidget* parent)
     : QDialog(parent), documents_(setup.documentsFolder) {
     setObjectName(QStringLiteral("Tfexport"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::exportText);
     setWindowTitle(QStringLiteral("Export do textového souboru"));
     setModal(true);
 

@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include "core/interaction.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "output/ui/partchoice.h"
 
 namespace kodex::output::ui {
@@ -59,6 +61,7 @@ QString Tfprint::copiesRangeError() {
 Tfprint::Tfprint(const tprintsetup& setup, QWidget* parent) : QDialog(parent), setup_(setup) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setObjectName(QStringLiteral("Tfprint"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::print);
     setWindowTitle(QStringLiteral("Tisk"));
     setModal(true);
 

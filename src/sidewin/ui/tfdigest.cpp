@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/helpers.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "sidewin/ui/busycursor.h"
 
 namespace kodex::sidewin::ui {
@@ -20,6 +22,7 @@ Tfdigest::Tfdigest(QWidget* parent, const std::vector<tdigestnode>& tree, topene
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       opener_(std::move(opener)) {
     setObjectName(QStringLiteral("Tfdigest"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::periodicals);
     setWindowTitle(QStringLiteral("Hierarchický pohled na periodika"));
     tree_ = new QTreeWidget(this);
     tree_->setObjectName(QStringLiteral("treeview"));

@@ -17,6 +17,8 @@
 #include "core/helpers.h"
 #include "core/interaction.h"
 #include "core/ui/clipboard.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "sidewin/ui/busycursor.h"
 
 namespace kodex::sidewin::ui {
@@ -84,6 +86,7 @@ Tfinfo::Tfinfo(QWidget* parent, tactinfo info, int requested, qint32 workingDate
       workingDate_(workingDate),
       opener_(std::move(opener)) {
     setObjectName(QStringLiteral("Tfinfo"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::actInfo);
     setWindowTitle(QStringLiteral("Informace k předpisu"));
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("pcinfo"));

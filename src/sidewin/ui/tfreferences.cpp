@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "sidewin/ui/busycursor.h"
 
 namespace kodex::sidewin::ui {
@@ -56,6 +58,7 @@ Tfreferences::Tfreferences(QWidget* parent, const treferenceheader& header,
                            std::vector<treferencerow> citations)
     : QDialog(parent) {
     setObjectName(QStringLiteral("Tfreferences"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::references);
     setWindowTitle(QStringLiteral("Odkazy a citace"));
     rows_[0] = std::move(references);
     rows_[1] = std::move(citations);

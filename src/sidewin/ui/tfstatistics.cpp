@@ -13,6 +13,8 @@
 #include "core/counters.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "db/firebird.h"
 #include "sidewin/statistics.h"
 #include "sidewin/ui/busycursor.h"
@@ -66,6 +68,7 @@ Tfstatistics::Tfstatistics(QWidget* parent, tusagecounters& counters, tactlabele
       reset_(std::move(reset)),
       url_(std::move(url)) {
     setObjectName(QStringLiteral("Tfstatistics"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::statistics);
     setWindowTitle(QStringLiteral("Uživatelská statistika"));
     auto* send = flatButton(this, "sbsend",
                             QStringLiteral("Odeslat statistiku výrobci programu (anonymně)"));

@@ -14,12 +14,15 @@
 #include <QVBoxLayout>
 
 #include "core/interaction.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 
 namespace kodex::update::ui {
 
 Tfupdate::Tfupdate(QWidget* parent, const QString& fileName, db::Database& data,
                    tupdateoptions options)
     : QDialog(parent), fileName_(fileName) {
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::update);
     setWindowTitle(QStringLiteral("Aktualizace programu Kodex"));
     panels_ = new QStackedWidget(this);
 

@@ -11,11 +11,14 @@
 #include <QVBoxLayout>
 
 #include "core/interaction.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 
 namespace kodex::update::ui {
 
 Tfupdateselect::Tfupdateselect(QWidget* parent, bool online, QString folder, bool editorial)
     : QDialog(parent), folder_(std::move(folder)), editorial_(editorial) {
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::update);
     setWindowTitle(QStringLiteral("Aktualizace programu Kodex"));
     resize(400, 176);
     auto* group = new QGroupBox(QStringLiteral(" Odkud se má aktualizovat "), this);

@@ -25,6 +25,8 @@
 #include "core/config.h"
 #include "core/counters.h"
 #include "core/interaction.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "core/usagecodes.h"
 #include "db/firebird.h"
 #include "platform/rtf.h"
@@ -234,6 +236,7 @@ void Tfnote::open(QWidget* parent, tnotes& notes, const tnotekey& key, bool crea
 bool Tfnote::loadNote() {
     const std::optional<tnote> note = notes_.load(key_);
     if (!note) return false;
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::note);
     setWindowTitle(QStringLiteral("Poznámka k \"%1\"").arg(note->name));
     // Damaged RTF shows what could be read; text that is not RTF at all is shown as it is
     // rather than lost, and nothing is written back unless the user changes the note.

@@ -11,6 +11,8 @@
 
 #include "core/helpers.h"
 #include "core/interaction.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "db/firebird.h"
 
 namespace kodex::userdata::ui {
@@ -27,6 +29,7 @@ Tfnotes::Tfnotes(tnotes& notes, tnoteorder& order, std::function<void(const tnot
                  QWidget* parent)
     : QDialog(parent), notes_(notes), order_(order), open_(std::move(open)) {
     setObjectName(QStringLiteral("Tfnotes"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::notes);
     setWindowTitle(QStringLiteral("Seznam poznámek uživatele"));
     grid_ = new QTableWidget(0, 3, this);
     grid_->setObjectName(QStringLiteral("dbgpoznamky"));

@@ -26,6 +26,8 @@
 
 #include "core/config.h"
 #include "core/interaction.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "core/ui/icons.h"
 #include "db/firebird.h"
 #include "list/ui/tfkodex.h"
@@ -146,6 +148,7 @@ bool runPrintDialog(QPrinter& printer, QWidget* parent) {
 Tfimage::Tfimage(txzonerec& zone, const tviewercontext& context, QWidget* parent)
     : QDialog(parent), zone_(zone), context_(context) {
     setObjectName(QStringLiteral("Tfimage"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::pictures);
     setWindowTitle(kCaption);
     // A dialog border: the window has no size grip and is sized by the picture.
     setSizeGripEnabled(false);

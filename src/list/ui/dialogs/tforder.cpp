@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/ui/dialogbuttons.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "list/listorder.h"
 #include "list/listview.h"
 #include "list/tdata.h"
@@ -25,6 +27,7 @@ const char* const kCriterionNames[] = {"rbnazev",  "rbcislo",      "rbrok",     
 Tforder::Tforder(QWidget* parent, Tdata& data, tlistview& view)
     : QDialog(parent), data_(data), view_(view) {
     setObjectName(QStringLiteral("Tforder"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::listOrder);
     setWindowTitle(QStringLiteral("Pořadí předpisů"));
 
     auto* criteria = new QGroupBox(this);

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/ui/dialogbuttons.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "list/areas.h"
 #include "list/tdata.h"
 
@@ -17,6 +19,7 @@ QString Tfset::editorCaption() { return QStringLiteral("Definovat vlastní oblas
 Tfset::Tfset(QWidget* parent, Tdata& data, tlistview& view, std::function<void()> openEditor)
     : QDialog(parent), data_(data), view_(view), openEditor_(std::move(openEditor)) {
     setObjectName(QStringLiteral("Tfset"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::area);
     setWindowTitle(QStringLiteral("Oblast práva"));
     entries_ = readAreaEntries(data_);
 

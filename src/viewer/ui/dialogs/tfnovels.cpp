@@ -13,6 +13,8 @@
 #include "core/config.h"
 #include "core/interaction.h"
 #include "core/ui/dialogbuttons.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "viewer/amended.h"
 #include "viewer/viewoptions.h"
 
@@ -49,6 +51,7 @@ QAbstractSpinBox::StepEnabled tdaysedit::stepEnabled() const {
 
 Tfnovels::Tfnovels(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tfnovels"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::amendedPlaces);
     setWindowTitle(QStringLiteral("Jak zobrazit novelizovaná místa"));
 
     const auto radio = [this](const char* name, const QString& caption, bool bold) {

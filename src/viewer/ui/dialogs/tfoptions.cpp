@@ -14,6 +14,8 @@
 #include "core/config.h"
 #include "core/interaction.h"
 #include "core/ui/dialogbuttons.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "list/ui/tfkodex.h"
 #include "viewer/ui/dialogs/tcolorpickerbutton.h"
 #include "viewer/ui/tviewtabsheet.h"
@@ -47,6 +49,7 @@ TColorPickerButton* colourButton(QWidget* parent, const char* name, int defaultC
 Tfoptions::Tfoptions(list::ui::Tfkodex& window, tviewertabhost& host)
     : QDialog(&window), window_(window), host_(host), remembered_(tviewlook::current()) {
     setObjectName(QStringLiteral("Tfoptions"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::options);
     setWindowTitle(QStringLiteral("Možnosti"));
 
     auto* gbfont = new QGroupBox(QStringLiteral(" Typ písma pro prohlížení předpisů "), this);

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "core/interaction.h"
+#include "core/ui/help.h"
+#include "core/ui/helptopics.h"
 #include "viewer/provisioninfo.h"
 
 namespace kodex::viewer::ui {
@@ -40,6 +42,7 @@ QFont listingFont() {
 
 Tfprovision::Tfprovision(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tfprovision"));
+    kodex::ui::bindHelpKey(this, kodex::ui::helptopic::provisionInfo);
     setWindowTitle(QStringLiteral("Informace k ustanovení"));
 
     auto* toolbar = new QToolBar(this);
