@@ -36,12 +36,20 @@ server_pid=
 own_policy=
 failed=0
 
+# Stops the server by its process id: asked first, killed when it has not ended after ten
+# seconds (the server keeps running on a termination request now and then, as the package's own
+# init script knows, which kills it after a while too).
+stop_server() {
+  [ -n "$server_pid" ] || return 0
+  kill "$server_pid" 2>/dev/null || true
+  for _ in $(seq 100); do kill -0 "$server_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$server_pid" 2>/dev/null || true
+  wait "$server_pid" 2>/dev/null || true
+  server_pid=
+}
+
 cleanup() {
-  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
-    kill "$server_pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$server_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$server_pid" 2>/dev/null || true
-  fi
+  stop_server
   [ -n "$own_policy" ] && rm -f /usr/sbin/policy-rc.d
   if [ "$failed" != 0 ] && [ -f "$work/root/firebird.log" ]; then
     echo "== firebird.log"; tail -n 40 "$work/root/firebird.log"
@@ -221,10 +229,9 @@ as kodex-ctenar2 "$work/bin/kodex-cli" list "-s=$server" --all --date=2026-12-31
 grep -q "Zákon o obecních kronikách a letopisech" "$work/l" || fail "the update is not in the list"
 echo "== both users read while the update was applied; both saw the new release"
 
-kill "$server_pid"
-for _ in $(seq 100); do kill -0 "$server_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$server_pid" 2>/dev/null && fail "the server did not stop"
-server_pid=
+stopped=$server_pid
+stop_server
+kill -0 "$stopped" 2>/dev/null && fail "the server did not stop"
 
 # ---- The same database as a local file: the second user is refused while the first has it.
 mkdir -p "$work/local"

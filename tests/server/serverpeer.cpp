@@ -51,9 +51,9 @@ void write(list::Tdata& data, const QString& tag) {
     filter.nazev = tag;
     list::saveFilter(profile, data.uid, tag, filter, dateTimeNumber(now()));
     db::Statement area(profile);
-    area.prepare(QStringLiteral(
-        "insert into SADY (UID, ID, NAZEV, POCET, SADA) values "
-        "(:UID, GEN_ID(GEN_SADA, 1), :NAZEV, 1, :SADA)"));
+    area.prepare(
+        QStringLiteral("insert into SADY (UID, ID, NAZEV, POCET, SADA) values "
+                       "(:UID, GEN_ID(GEN_SADA, 1), :NAZEV, 1, :SADA)"));
     area.setInt(QStringLiteral("UID"), data.uid);
     area.setString(QStringLiteral("NAZEV"), tag);
     area.setBlob(QStringLiteral("SADA"), list::encodeArea({act}));
@@ -75,8 +75,9 @@ void show(list::Tdata& data, QTextStream& out) {
     if (!profile.isActive()) profile.start();
     for (const char* table : {"FILTR", "SADY"}) {
         db::Statement st(profile);
-        st.prepare(QStringLiteral("select NAZEV from %1 where UID=:UID and NAZEV<>'' order by NAZEV")
-                       .arg(QLatin1String(table)));
+        st.prepare(
+            QStringLiteral("select NAZEV from %1 where UID=:UID and NAZEV<>'' order by NAZEV")
+                .arg(QLatin1String(table)));
         st.setInt(QStringLiteral("UID"), data.uid);
         st.execute();
         while (st.next())
