@@ -19,7 +19,6 @@
 #include "cli/viewercommands.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
-#include "core/sharedcollection.h"
 #include "db/readonly.h"
 #include "core/startup.h"
 #include "history/comparecheck.h"
@@ -95,11 +94,8 @@ QString checkDataFolder(const tstartup& startup) {
     if (!QFileInfo(data).isReadable() || (!readOnly && !QFileInfo(data).isWritable()))
         return QStringLiteral("Databázi předpisů %1 nelze otevřít pro čtení a zápis.")
             .arg(QDir::toNativeSeparators(data));
-    if (server.isEmpty() && !folder.isWritable() && !isSharedCollection(startup.dataFolder))
-        return QStringLiteral(
-                   "Do složky s daty %1 nelze zapisovat; profil uživatele (PROFILES.FDB) se "
-                   "zakládá v ní. Použijte složku s právem zápisu nebo přepínač -s=*.")
-            .arg(name);
+    // A folder the user cannot write is a shared collection: the profile goes to the user's own
+    // folder (core/sharedcollection.h).
     return {};
 }
 

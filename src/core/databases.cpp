@@ -264,15 +264,12 @@ bool openOrCreateServerProfile(db::Database& profile, const QString& location,
     timer.start();
     std::optional<db::Error> failedCreation;
     for (;;) {
+        bool incomplete = false;
         try {
             profile.open(location, credentials);
             if (profile.userTables().contains(QStringLiteral("USERS"))) return false;
             closeQuietly(profile);
-            if (timer.elapsed() > kWaitMs)
-                throw db::Error(
-                    QStringLiteral("Profilová databáze %1 nemá tabulky profilu (její založení "
-                                   "se nedokončilo).")
-                        .arg(location));
+            incomplete = true;
         } catch (const db::Error& openError) {
             if (profile.isOpen()) throw;
             // Created by another user meanwhile, or not to be created: one more look decides.
@@ -289,6 +286,10 @@ bool openOrCreateServerProfile(db::Database& profile, const QString& location,
                 continue;
             }
         }
+        if (incomplete && timer.elapsed() > kWaitMs)
+            throw db::Error(QStringLiteral("Profilová databáze %1 nemá tabulky profilu (její "
+                                           "založení se nedokončilo).")
+                                .arg(location));
         QThread::msleep(200);
     }
 }

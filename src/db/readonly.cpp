@@ -4,6 +4,7 @@
 #include <ibase.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <memory>
 #include <string>
 
@@ -76,8 +77,13 @@ bool isReadOnlyDatabase(Database& database) {
 
 void setDatabaseReadOnly(const QString& location, const Credentials& credentials, bool readOnly) {
     prepareClientEnvironment();
+    const bool local = isLocalLocation(location);
+    const QString lockFile = location + QStringLiteral(".lock");
+    // A database in read-only mode needs no lock file; one made only for the switch goes again,
+    // so that an installed collection's folder keeps nothing but what was installed.
+    const bool removeLockFile = local && readOnly && !QFileInfo::exists(lockFile);
     std::unique_ptr<DatabaseUserLock> lock;
-    if (isLocalLocation(location)) lock = std::make_unique<DatabaseUserLock>(location);
+    if (local) lock = std::make_unique<DatabaseUserLock>(location);
     std::string dpb;
     dpb.push_back(isc_dpb_version1);
     appendString(dpb, isc_dpb_user_name, credentials.user.toUtf8());
@@ -93,6 +99,8 @@ void setDatabaseReadOnly(const QString& location, const Credentials& credentials
     check(status);
     isc_detach_database(status, &handle);
     check(status);
+    lock.reset();
+    if (removeLockFile) QFile::remove(lockFile);
 }
 
 }  // namespace kodex::db

@@ -29,7 +29,7 @@ bool isReadOnlyDatabase(Database& database);
 // attachment of this process (and, on a server, of anybody) must be closed first; otherwise
 // Error "object in use". A local file switched to read-write is attached under the advisory
 // lock, which refuses the switch while a process of another user has the database open for
-// writing. Raises Error.
+// writing; a lock file made only for a switch to read-only mode is removed again. Raises Error.
 void setDatabaseReadOnly(const QString& location, const Credentials& credentials, bool readOnly);
 
 }  // namespace kodex::db

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/sharedcollection.h"
 #include "db/readonly.h"
@@ -70,6 +71,9 @@ tupdateresult applyWithWriteAccess(db::Database& data, db::Transaction& dataTr,
     if (local && !mayAdministerDatabase(location))
         return failed(administratorNeededMessage(location));
 
+    // The lock file the read-write attachments make goes again with the read-only mode.
+    const QString lockFile = location + QStringLiteral(".lock");
+    const bool removeLockFile = local && !QFileInfo::exists(lockFile);
     std::unique_ptr<townerwrite> permission;
     if (local) permission = std::make_unique<townerwrite>(location);
     rollbackQuietly(dataTr);
@@ -106,6 +110,7 @@ tupdateresult applyWithWriteAccess(db::Database& data, db::Transaction& dataTr,
         }
     }
     permission.reset();
+    if (removeLockFile && db::isReadOnlyDatabaseFile(location)) QFile::remove(lockFile);
     try {
         data.open(location, credentials);
         dataTr.start();

@@ -64,6 +64,9 @@ class SharedUpdateTest : public ::testing::Test {
     static void expectShared(const QString& folder) {
         EXPECT_TRUE(db::isReadOnlyDatabaseFile(folder + u"/PREDPISY.FDB"_s));
         EXPECT_EQ(modeOf(folder + u"/PREDPISY.FDB"_s), 0444u);
+        // Nothing is left beside it that the installation did not put there.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{u"PREDPISY.FDB"_s});
     }
 
     static inline TestEnv* env_ = nullptr;
