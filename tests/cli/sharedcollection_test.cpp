@@ -4,11 +4,14 @@
 // third user (the test, as root) keeps it open. Each user keeps a profile of his own in his
 // own folder, with his own notes and bookmarks; nothing is written beside the collection; an
 // update by an ordinary user is refused with the reason, and the database stays read-only.
+#include "core/sharedcollection.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "core/databases.h"
@@ -184,6 +187,28 @@ TEST(ReadOnlyModeTest, TheHeaderTellsTheModeAndTheSwitchGoesBothWays) {
     // Not a database, or no file at all: not read-only.
     EXPECT_FALSE(db::isReadOnlyDatabaseFile(env.writeFile(u"x.FDB"_s, QByteArray(64, '\x20'))));
     EXPECT_FALSE(db::isReadOnlyDatabaseFile(env.path(u"missing.FDB"_s)));
+}
+
+TEST(ReadOnlyModeTest, EachSharedCollectionHasItsOwnFolderOfTheUser) {
+    TestEnv env;
+    const QString a = env.path(u"a/demo"_s), b = env.path(u"b/demo"_s);
+    for (const QString& folder : {a, b}) {
+        QDir().mkpath(folder);
+        db::Database database;
+        database.create(folder + u"/PREDPISY.FDB"_s, defaultCredentials());
+    }
+    EXPECT_FALSE(isSharedCollection(a));
+    EXPECT_EQ(protocolFolder(a), a);
+    db::setDatabaseReadOnly(a + u"/PREDPISY.FDB"_s, defaultCredentials(), true);
+    EXPECT_TRUE(isSharedCollection(a));
+
+    const QString mine = sharedCollectionUserFolder(a);
+    EXPECT_TRUE(mine.startsWith(env.path(u"userdata/kodex/demo-"_s))) << mine.toStdString();
+    EXPECT_EQ(QFileInfo(mine).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    EXPECT_EQ(protocolFolder(a), mine);
+    // The same collection by another spelling shares the folder; another one does not.
+    EXPECT_EQ(sharedCollectionUserFolder(env.path(u"a/../a/demo/"_s)), mine);
+    EXPECT_NE(sharedCollectionUserFolder(b), mine);
 }
 
 TEST(ReadOnlyModeTest, ServerLocationsAreToldFromFiles) {
