@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "clirun.h"
 #include "core/databases.h"
 #include "datagen/corpusbuild.h"
 #include "datagen/wordtables.h"
@@ -209,6 +210,38 @@ TEST(ReadOnlyModeTest, EachSharedCollectionHasItsOwnFolderOfTheUser) {
     // The same collection by another spelling shares the folder; another one does not.
     EXPECT_EQ(sharedCollectionUserFolder(env.path(u"a/../a/demo/"_s)), mine);
     EXPECT_NE(sharedCollectionUserFolder(b), mine);
+}
+
+TEST(ReadOnlyModeTest, KodexCliModeShowsAndSwitchesTheDataDatabase) {
+    TestEnv env;
+    const QString folder = env.path(u"data"_s);
+    QDir().mkpath(folder);
+    {
+        db::Database database;
+        database.create(folder + u"/PREDPISY.FDB"_s, defaultCredentials());
+    }
+    const QString d = u"-d="_s + folder;
+    const struct {
+        QStringList args;
+        int code;
+        const char* out;
+    } steps[] = {
+        {{u"mode"_s, d}, 0, "čtení a zápis\n"},
+        {{u"mode"_s, d, u"read-only"_s}, 0, "pouze pro čtení\n"},
+        {{u"mode"_s, d}, 0, "pouze pro čtení\n"},
+        {{u"mode"_s, d, u"read-write"_s}, 0, "čtení a zápis\n"},
+        {{u"mode"_s, d, u"readonly"_s}, 2, ""},
+        {{u"mode"_s, u"-d="_s + env.path(u"none"_s)}, 1, ""},
+    };
+    for (const auto& step : steps) {
+        const clitest::tresult r = clitest::runCli(step.args);
+        EXPECT_EQ(r.code, step.code) << step.args.join(u' ').toStdString() << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromUtf8(step.out)) << step.args.join(u' ').toStdString();
+    }
+    // A switch to read-only mode adds no lock file to a folder that had none (an installation).
+    QFile::remove(folder + u"/PREDPISY.FDB.lock"_s);
+    ASSERT_EQ(clitest::runCli({u"mode"_s, d, u"read-only"_s}).code, 0);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{u"PREDPISY.FDB"_s});
 }
 
 TEST(ReadOnlyModeTest, ServerLocationsAreToldFromFiles) {
