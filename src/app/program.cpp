@@ -20,6 +20,7 @@
 #include "core/interaction.h"
 #include "core/progress.h"
 #include "core/protocol.h"
+#include "core/sharedcollection.h"
 #include "core/startup.h"
 #include "core/tempfiles.h"
 #include "core/termination.h"
@@ -167,7 +168,7 @@ int runKodex(int argc, char** argv) {
     std::unique_ptr<tprotocol> protocol;
     if (startup.testMode) {
         try {
-            protocol = openTestProtocol(startup.dataFolder);
+            protocol = openTestProtocol(protocolFolder(startup.dataFolder));
         } catch (const std::exception& e) {
             startupFailure(QString::fromUtf8(e.what()), true);
             return startupFailureStatus(true);

@@ -10,6 +10,8 @@
 #include "core/databases.h"
 #include "core/interaction.h"
 #include "core/process.h"
+#include "core/sharedcollection.h"
+#include "db/readonly.h"
 #include "core/startup.h"
 #include "list/tdata.h"
 #include "list/ui/tfkodex.h"
@@ -24,6 +26,18 @@ namespace {
 void runUpdate(list::ui::Tfkodex& window) {
     list::Tdata* data = window.data();
     if (data == nullptr || !data->ready()) return;
+    // A shared collection is switched to read-write only with the program's connection closed:
+    // the command-line update does that, run by the administrator.
+    bool readOnly = false;
+    try {
+        readOnly = db::isReadOnlyDatabase(data->ddata);
+    } catch (const db::Error&) {
+        // The update itself reports what is wrong with the connection.
+    }
+    if (readOnly) {
+        currentInteraction().error(administratorNeededMessage(data->locations.data));
+        return;
+    }
     toptions& remembered = options();
     update::ui::Tfupdateselect select(&window, remembered.updateOnline,
                                       QFileInfo(remembered.update).absolutePath(),

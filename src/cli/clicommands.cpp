@@ -11,6 +11,7 @@
 #include "cli/diffcommand.h"
 #include "cli/outputcommand.h"
 #include "cli/infocommand.h"
+#include "cli/modecommand.h"
 #include "cli/searchcommand.h"
 #include "cli/streaminteraction.h"
 #include "cli/userdatacommand.h"
@@ -18,6 +19,7 @@
 #include "cli/viewercommands.h"
 #include "core/helpers.h"
 #include "core/interaction.h"
+#include "db/readonly.h"
 #include "core/startup.h"
 #include "history/comparecheck.h"
 #include "list/tdata.h"
@@ -46,6 +48,7 @@ const char* const kListUsage =
     "  restore   obnoví poznámky a záložky uživatele ze zálohy\n"
     "  notes     vypíše poznámky uživatele\n"
     "  update    použije aktualizační balíček na data\n"
+    "  mode      vypíše nebo přepne režim databáze (pouze pro čtení)\n"
     "  help      vypíše tuto nápovědu (také --help)\n"
     "\n"
     "Volby příkazu list:\n"
@@ -62,7 +65,7 @@ const QString kUsage = QString::fromUtf8(kListUsage) + QLatin1Char('\n') + viewe
                        QLatin1Char('\n') + outputCommandsUsage() + QLatin1Char('\n') +
                        infoCommandUsage() + QLatin1Char('\n') +
                        userDataCommandsUsage() + QLatin1Char('\n') +
-                       updateCommandUsage();
+                       updateCommandUsage() + QLatin1Char('\n') + modeCommandUsage();
 
 struct tlistoptions {
     QString date;
@@ -86,14 +89,13 @@ QString checkDataFolder(const tstartup& startup) {
     const QString data = startup.dataFolder + QStringLiteral("/PREDPISY.FDB");
     if (!QFileInfo::exists(data))
         return QStringLiteral("Ve složce %1 není databáze předpisů PREDPISY.FDB.").arg(name);
-    if (!QFileInfo(data).isReadable() || !QFileInfo(data).isWritable())
+    // A database in read-only mode is read without write access (a collection shared by all).
+    const bool readOnly = db::isReadOnlyDatabaseFile(data);
+    if (!QFileInfo(data).isReadable() || (!readOnly && !QFileInfo(data).isWritable()))
         return QStringLiteral("Databázi předpisů %1 nelze otevřít pro čtení a zápis.")
             .arg(QDir::toNativeSeparators(data));
-    if (server.isEmpty() && !folder.isWritable())
-        return QStringLiteral(
-                   "Do složky s daty %1 nelze zapisovat; profil uživatele (PROFILES.FDB) se "
-                   "zakládá v ní. Použijte složku s právem zápisu nebo přepínač -s=*.")
-            .arg(name);
+    // A folder the user cannot write is a shared collection: the profile goes to the user's own
+    // folder (core/sharedcollection.h).
     return {};
 }
 
@@ -223,6 +225,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (command == QStringLiteral("restore")) return runRestore(arguments.mid(1), out, err);
     if (command == QStringLiteral("notes")) return runNotes(arguments.mid(1), out, err);
     if (command == QStringLiteral("update")) return runUpdate(arguments.mid(1), out, err);
+    if (command == QStringLiteral("mode")) return runMode(arguments.mid(1), out, err);
     err << "Chyba: neznámý příkaz " << command << "\n\n" << kUsage;
     return 2;
 }

@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "db/firebird.h"
 #include "list/tdata.h"
+#include "update/sharedupdate.h"
 #include "update/updaterun.h"
 
 namespace kodex::cli {
@@ -100,8 +101,14 @@ int runUpdate(const QStringList& arguments, QTextStream& out, QTextStream& err) 
         err << "  " << percent << " %\n" << Qt::flush;
     };
 
-    const update::tupdateresult result = update::applyPackage(
-        online ? QString() : QFileInfo(package).absoluteFilePath(), data.ddata, options, report);
+    // A shared collection's database is switched to read-write for the while (administrators
+    // only).
+    const update::tupdateresult result = update::applyWithWriteAccess(
+        data.ddata, data.tadata, data.locations.data, data.connection.credentials,
+        data.locations.local, [&] {
+            return update::applyPackage(online ? QString() : QFileInfo(package).absoluteFilePath(),
+                                        data.ddata, options, report);
+        });
     switch (result.outcome) {
         case update::tupdateoutcome::applied:
             out << "Aktualizace proběhla v pořádku (částí: " << result.partsApplied << ")\n";

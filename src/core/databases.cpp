@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -251,19 +253,58 @@ void createServerProfile(db::Database& profile, const QString& location,
     }
 }
 
+// On a server several users may start Kodex for the first time at once. One of them makes the
+// profile, in one transaction; the others find the database without its tables meanwhile and
+// wait for them instead of working in a half-made profile (its tables would be made twice).
+bool openOrCreateServerProfile(db::Database& profile, const QString& location,
+                               const db::Credentials& credentials,
+                               const tprofilecheckpoint& checkpoint) {
+    constexpr qint64 kWaitMs = 30000;
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<db::Error> failedCreation;
+    for (;;) {
+        bool incomplete = false;
+        try {
+            profile.open(location, credentials);
+            if (profile.userTables().contains(QStringLiteral("USERS"))) return false;
+            closeQuietly(profile);
+            incomplete = true;
+        } catch (const db::Error& openError) {
+            if (profile.isOpen()) throw;
+            // Created by another user meanwhile, or not to be created: one more look decides.
+            if (failedCreation)
+                throw db::Error(QStringLiteral("Profilovou databázi %1 nelze otevřít ani "
+                                               "vytvořit.\n%2\n%3")
+                                    .arg(location, openError.message(), failedCreation->message()),
+                                failedCreation->sqlCode(), failedCreation->gdsCode());
+            try {
+                createServerProfile(profile, location, credentials, checkpoint);
+                return true;
+            } catch (const db::Error& createError) {
+                failedCreation = createError;
+                continue;
+            }
+        }
+        if (incomplete && timer.elapsed() > kWaitMs)
+            throw db::Error(QStringLiteral("Profilová databáze %1 nemá tabulky profilu (její "
+                                           "založení se nedokončilo).")
+                                .arg(location));
+        QThread::msleep(200);
+    }
+}
+
 }  // namespace
 
 bool openOrCreateProfile(db::Database& profile, const QString& location, bool local,
                          const db::Credentials& credentials, const tprofilecheckpoint& checkpoint) {
+    if (!local) return openOrCreateServerProfile(profile, location, credentials, checkpoint);
     try {
         profile.open(location, credentials);
         return false;
     } catch (const db::Error& openError) {
         try {
-            if (local)
-                createLocalProfile(profile, location, credentials, checkpoint);
-            else
-                createServerProfile(profile, location, credentials, checkpoint);
+            createLocalProfile(profile, location, credentials, checkpoint);
         } catch (const db::Error& createError) {
             throw db::Error(QStringLiteral("Profilovou databázi %1 nelze otevřít ani vytvořit.\n"
                                            "%2\n%3")
@@ -284,18 +325,25 @@ bool upgradeProfileSchema(db::Database& profile, db::Transaction& tr) {
                            "RDB$RELATION_NAME starting with 'RDB$' order by RDB$RELATION_NAME"));
         while (st.next()) tables << st.getString(0).trimmed();
     }
-    Q_UNUSED(profile);
     if (tables.contains(QStringLiteral("SADY"))) return false;
     try {
         run(tr, "create generator GEN_SADA");
     } catch (const db::Error&) {
         // Left over from an earlier attempt: the generator may already exist.
     }
-    run(tr,
-        "create table SADY (UID integer not null, ID integer not null, "
-        "NAZEV varchar(30) not null collate PXW_CSY, POCET integer not null, SADA blob, "
-        "X integer, Y integer, Z integer, constraint PKSADA primary key (UID, ID))");
-    tr.commitRetaining();
+    try {
+        run(tr,
+            "create table SADY (UID integer not null, ID integer not null, "
+            "NAZEV varchar(30) not null collate PXW_CSY, POCET integer not null, SADA blob, "
+            "X integer, Y integer, Z integer, constraint PKSADA primary key (UID, ID))");
+        tr.commitRetaining();
+    } catch (const db::Error&) {
+        // On a server another user's start may have added the table at the same moment.
+        if (!profile.userTables().contains(QStringLiteral("SADY"))) throw;
+        if (tr.isActive()) tr.rollback();
+        tr.start();
+        return false;
+    }
     return true;
 }
 

@@ -84,7 +84,8 @@ using tprofilecheckpoint = std::function<void(db::Transaction&)>;
 // fails half-way (a full disk, a killed process) never leaves a profile that can be neither
 // opened nor created again; what a failed creation wrote is removed. An existing file at
 // location is never touched, not even when it cannot be opened. On a server a creation that
-// fails after the database was made drops it again.
+// fails after the database was made drops it again; a profile another client is making at the
+// same moment (the database is there, its tables not yet) is waited for, up to 30 seconds.
 //
 // Raises db::Error "Profilovou databázi <location> nelze otevřít ani vytvořit." followed on
 // separate lines by the reason it could not be opened and the reason it could not be created.
@@ -93,7 +94,9 @@ bool openOrCreateProfile(db::Database& profile, const QString& location, bool lo
                          const tprofilecheckpoint& checkpoint = {});
 
 // Adds GEN_SADA and SADY to a profile made before areas of law existed, when SADY is missing;
-// commits retaining. Returns true when it added the table.
+// commits retaining. Returns true when it added the table. When another client (on a server)
+// added it at the same moment, tr is rolled back and started again and false is returned, so
+// nothing of the caller's may be pending in tr.
 bool upgradeProfileSchema(db::Database& profile, db::Transaction& tr);
 
 // The work tables of the temporary database: SEZNAM, HHLADINY, HZMENY, HNOVINKY, HNOVINKYV.

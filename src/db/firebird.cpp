@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "db/embedded.h"
+#include "db/readonly.h"
 #include "platform/cp1250.h"
 
 namespace kodex::db {
@@ -74,15 +75,6 @@ std::string makeDpb(const Credentials& credentials, int pageSize, const QString&
     return dpb;
 }
 
-// A location is local (embedded) unless it starts with "host:" where host holds no path
-// separator.
-bool isLocalLocation(const QString& location) {
-    const int colon = location.indexOf(QLatin1Char(':'));
-    if (colon <= 0) return true;
-    const int slash = location.indexOf(QLatin1Char('/'));
-    return slash >= 0 && slash < colon;
-}
-
 XSQLDA* allocSqlda(int n) {
     const int count = std::max(n, 1);
     auto* da = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)));
@@ -97,6 +89,19 @@ struct SqldaDeleter {
 using SqldaPtr = std::unique_ptr<XSQLDA, SqldaDeleter>;
 
 }  // namespace
+
+bool isLocalLocation(const QString& location) {
+    const int colon = location.indexOf(QLatin1Char(':'));
+    if (colon <= 0) return true;
+    const QString prefix = location.left(colon);
+    const int slash = prefix.indexOf(QLatin1Char('/'));
+    if (slash < 0) return false;
+    // "host/port:" names a server on a port of its own; any other slash makes it a path.
+    if (slash == 0 || slash == prefix.size() - 1) return true;
+    for (int i = slash + 1; i < prefix.size(); ++i)
+        if (!prefix[i].isDigit()) return true;
+    return false;
+}
 
 Error::Error(const QString& message, long sqlCode, long gdsCode)
     : std::runtime_error(message.toStdString()),
@@ -129,7 +134,9 @@ void Database::attach(const QString& location, const Credentials& credentials, i
     close();
     prepareClientEnvironment();
     std::unique_ptr<DatabaseUserLock> lock;
-    if (isLocalLocation(location)) lock = std::make_unique<DatabaseUserLock>(location);
+    // A database in read-only mode is never written, so users may share it without the lock.
+    if (isLocalLocation(location) && !isReadOnlyDatabaseFile(location))
+        lock = std::make_unique<DatabaseUserLock>(location);
     const std::string dpb = makeDpb(credentials, 0, QString(), forcedWrites);
     const QByteArray path = location.toLocal8Bit();
     ISC_STATUS_ARRAY status;

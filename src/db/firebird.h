@@ -184,6 +184,10 @@ private:
 // and committed after (rolled back on failure); otherwise it must be active.
 void executeImmediate(Transaction& tr, const QString& sql, bool ownTransaction = false);
 
+// True when location names a local file for the embedded engine; false for "host:path",
+// "host:alias" and "host/port:alias" on a database server.
+bool isLocalLocation(const QString& location);
+
 // Next value of a generator (GEN_ID(name, step)).
 qint64 generatorValue(Transaction& tr, const QString& generator, int step = 1);
 

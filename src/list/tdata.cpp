@@ -12,6 +12,7 @@
 #include "core/config.h"
 #include "core/counters.h"
 #include "core/helpers.h"
+#include "core/sharedcollection.h"
 #include "core/interaction.h"
 #include "core/startup.h"
 #include "list/datetext.h"
@@ -86,6 +87,10 @@ bool Tdata::create() {
         startup_.programFolder);
     locations = databaseLocations(connection.server, startup_.dataFolder, startup_.documentsFolder,
                                   startup_.tempFolder);
+    // A collection shared by the users of the machine keeps nothing of a user beside it.
+    if (locations.local && locations.server.isEmpty() && isSharedCollection(startup_.dataFolder))
+        locations.profile =
+            sharedCollectionUserFolder(startup_.dataFolder) + QStringLiteral("/PROFILES.FDB");
     // An updater left over from a program update.
     if (locations.server.isEmpty()) {
         const QString updater = startup_.workFolder + QStringLiteral("kodexakt.exe");

@@ -54,6 +54,8 @@ TestEnv::TestEnv() {
     setVariable("XDG_CONFIG_HOME", userConfigPath());
     setVariable("XDG_CONFIG_DIRS", systemConfigPath());
     setVariable("XDG_RUNTIME_DIR", path(QStringLiteral("runtime")));
+    // The user's own folders of shared collections (core/sharedcollection.h).
+    setVariable("XDG_DATA_HOME", path(QStringLiteral("userdata")));
     pointSettingsAt(userConfigPath(), systemConfigPath());
 }
 
