@@ -89,6 +89,8 @@ mkdir -p "$work/data" "$work/home" "$work/config" "$work/runtime"
 chmod 0700 "$work/runtime"
 cp -a "$demo"/. "$work/data"/
 chmod u+w "$work/data"/*
+# The copy is an ordinary writable collection: test mode then writes its protocol beside it.
+/usr/bin/kodex-cli mode -d="$work/data" read-write || fail "kodex-cli mode nepřepnul kopii do režimu čtení a zápis"
 status=0
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
   QT_QPA_PLATFORM=offscreen timeout 300 /usr/bin/kodex -d="$work/data" /testmode \
@@ -114,6 +116,59 @@ echo "== kodex-cli na nainstalované sbírce"
 # package.
 /usr/bin/kodex-cli list -d="$demo" > "$work/list.txt" 2>&1 || { cat "$work/list.txt"; fail "kodex-cli list selhal"; }
 grep -q "118/1992" "$work/list.txt" || fail "kodex-cli list nevypsal ukázkové předpisy"
+dpkg --verify kodex || fail "soubory balíčku se změnily"
+
+echo "== dva běžní uživatelé najednou na nainstalované sbírce"
+# The menu entry's case: ordinary users open the installed collection side by side, each with a
+# profile of their own in their own folder, and nothing is written beside the collection.
+readers=()
+if command -v setpriv >/dev/null && command -v useradd >/dev/null; then
+  for name in kodex-ctenar1 kodex-ctenar2; do
+    id -u "$name" >/dev/null 2>&1 ||
+      useradd --system --no-create-home --shell /usr/sbin/nologin "$name" || fail "useradd $name"
+    readers+=("$name")
+  done
+fi
+if [ ${#readers[@]} = 2 ]; then
+  chmod 0755 "$work"
+  before=$(ls -A "$demo" | sort)
+  as_user() {  # NAME COMMAND...: runs COMMAND as NAME in a home folder of its own below $work
+    local name=$1 home="$work/home-$1"
+    shift
+    env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$home" TMPDIR="$home/tmp" \
+      QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
+      setpriv --reuid="$name" --regid="$name" --init-groups -- "$@"
+  }
+  pids=()
+  for name in "${readers[@]}"; do
+    mkdir -p "$work/home-$name/tmp"
+    chown -R "$name:$name" "$work/home-$name"
+    chmod 0700 "$work/home-$name"
+    (
+      as_user "$name" timeout 300 /usr/bin/kodex -d="$demo" /testmode &&
+        as_user "$name" /usr/bin/kodex-cli search -d="$demo" "vodoměr" &&
+        as_user "$name" /usr/bin/kodex-cli notes -d="$demo"
+    ) > "$work/reader-$name.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in 0 1; do
+    wait "${pids[$i]}" || { cat "$work/reader-${readers[$i]}.log"; fail "uživatel ${readers[$i]} nemohl sbírku číst"; }
+  done
+  for name in "${readers[@]}"; do
+    grep -q "^předpisů: [1-9]" "$work/reader-$name.log" || {
+      cat "$work/reader-$name.log"
+      fail "hledání uživatele $name nic nenašlo"
+    }
+    found=$(find "$work/home-$name" -name PROFILES.FDB -user "$name" | head -1)
+    [ -n "$found" ] || fail "uživatel $name nemá vlastní profil ve své složce"
+    protocol=$(find "$work/home-$name" -name _protokol.txt | head -1)
+    [ -n "$protocol" ] && grep -qx '\*\*\* POČET EXCEPTIONS: 0 \*\*\*' "$protocol" ||
+      fail "testovací režim uživatele $name nenapsal čistý protokol"
+  done
+  [ "$(ls -A "$demo" | sort)" = "$before" ] || fail "čtenáři zapsali něco vedle nainstalované sbírky"
+else
+  echo "(přeskočeno: setpriv nebo useradd chybí)"
+fi
 dpkg --verify kodex || fail "soubory balíčku se změnily"
 
 echo "== odstranění"
