@@ -8,7 +8,6 @@
 #include <iterator>
 #include <memory>
 #include <span>
-#include <unordered_map>
 
 namespace kodex::history {
 
@@ -53,6 +52,10 @@ constexpr std::array<char16_t, 256> makeFold() {
 constexpr std::array<char16_t, 256> kFold = makeFold();
 
 inline bool hasClass(char16_t c, unsigned char cls) { return c < 256 && (kClasses[c] & cls) != 0; }
+
+// The comparison's own copy of the folding, inlined into its loops (the exported function
+// cannot be, in a shared build).
+inline char16_t fold(char16_t c) { return c < 256 ? kFold[c] : c; }
 
 // A unit: a stretch of one text, start 0-based within the text.
 struct tunit {
@@ -119,7 +122,7 @@ bool isCompareBlank(char16_t c) { return hasClass(c, kBlank); }
 bool isCompareControl(char16_t c) { return hasClass(c, kControl); }
 bool isWordSeparator(char16_t c) { return hasClass(c, kSeparator); }
 bool isComparePunctuation(char16_t c) { return hasClass(c, kPunctuation); }
-char16_t foldCompareCase(char16_t c) { return c < 256 ? kFold[c] : c; }
+char16_t foldCompareCase(char16_t c) { return fold(c); }
 
 struct ttextcompare::tstate {
     const char16_t* t[2] = {nullptr, nullptr};
@@ -154,7 +157,7 @@ struct ttextcompare::tstate {
             const int start = i;
             while (i < len && s[i] != u'\r') ++i;
             bool blank = true;
-            for (int k = start; k < i && blank; ++k) blank = isCompareBlank(s[k]);
+            for (int k = start; k < i && blank; ++k) blank = hasClass(s[k], kBlank);
             if (!blank) {
                 if (int(units.size()) == kMaxUnits) {
                     // Past the table the last unit takes in the rest of the text.
@@ -163,7 +166,7 @@ struct ttextcompare::tstate {
                     units.push_back({start, i - start});
                 }
             }
-            while (i < len && isCompareControl(s[i])) ++i;
+            while (i < len && hasClass(s[i], kControl)) ++i;
         }
         long long sum = 0;
         int longest = 0;
@@ -196,7 +199,7 @@ struct ttextcompare::tstate {
         auto push = [&](int start, int len) {
             quint64 h = 1469598103934665603ull;
             for (int k = 0; k < len; ++k) {
-                h ^= foldCompareCase(s[start + k]);
+                h ^= fold(s[start + k]);
                 h *= 1099511628211ull;
             }
             out.push_back({start, len, h});
@@ -219,11 +222,16 @@ struct ttextcompare::tstate {
         }
         std::vector<int>& at = firstWordAt_[side];
         at.resize(size_t(end) + 1);
-        int w = 0;
-        for (int pos = 0; pos <= end; ++pos) {
-            while (w < int(out.size()) && out[size_t(w)].start < pos) ++w;
-            at[size_t(pos)] = w;
+        // Each word is the first one at or after the positions from just past the word before
+        // it up to its own start.
+        int* const first = at.data();
+        int pos = 0;
+        for (size_t w = 0; w < out.size(); ++w) {
+            const int start = out[w].start;
+            std::fill(first + pos, first + start + 1, int(w));
+            pos = start + 1;
         }
+        std::fill(first + pos, first + end + 1, int(out.size()));
     }
 
     void buildWords(int side, int unit, twords& out) {
@@ -247,13 +255,19 @@ struct ttextcompare::tstate {
         const char16_t* a = t[sideX] + x.start;
         const char16_t* b = t[sideY] + y.start;
         for (int k = 0; k < x.len; ++k)
-            if (foldCompareCase(a[k]) != foldCompareCase(b[k])) return false;
+            if (fold(a[k]) != fold(b[k])) return false;
         return true;
     }
 
     // Numbers the distinct words of both texts, so that word equality is one comparison in
     // the quadratic searches over word pairs.
-    std::unordered_map<quint64, int> idOfHash_;
+    // An open-addressed table from a word's hash to the first id with that hash, sized to
+    // twice the words at least, reused between comparisons.
+    struct tslot {
+        quint64 hash = 0;
+        int id = -1;
+    };
+    std::vector<tslot> idOfHash_;
     struct tidword {
         int side = 0;
         int index = 0;
@@ -262,16 +276,24 @@ struct ttextcompare::tstate {
     std::vector<tidword> ids_;
 
     void numberWords() {
-        idOfHash_.clear();
-        idOfHash_.reserve(1024);
+        const size_t words = words_[0].size() + words_[1].size();
+        size_t size = 1024;
+        while (size < 2 * words) size *= 2;
+        idOfHash_.assign(size, tslot{});
+        const size_t mask = size - 1;
         ids_.clear();
         for (int side = 0; side < 2; ++side) {
-            std::vector<tword>& words = words_[side];
-            for (size_t i = 0; i < words.size(); ++i) {
-                tword& w = words[i];
-                const auto [it, fresh] = idOfHash_.try_emplace(w.hash, int(ids_.size()));
-                int id = it->second;
-                if (!fresh) {
+            std::vector<tword>& list = words_[side];
+            for (size_t i = 0; i < list.size(); ++i) {
+                tword& w = list[i];
+                size_t at = size_t((w.hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+                while (idOfHash_[at].id >= 0 && idOfHash_[at].hash != w.hash) at = (at + 1) & mask;
+                int id = idOfHash_[at].id;
+                if (id < 0) {
+                    id = int(ids_.size());
+                    idOfHash_[at] = {w.hash, id};
+                    ids_.push_back({side, int(i), -1});
+                } else {
                     for (;;) {
                         const tidword& r = ids_[size_t(id)];
                         if (foldedEqual(r.side, words_[r.side][size_t(r.index)], side, w)) break;
@@ -283,8 +305,6 @@ struct ttextcompare::tstate {
                         }
                         id = r.next;
                     }
-                } else {
-                    ids_.push_back({side, int(i), -1});
                 }
                 w.id = id;
             }
@@ -521,8 +541,7 @@ struct ttextcompare::tstate {
         const tunit b = p.u[1][size_t(ub)];
         if (a.len != b.len) return false;
         for (int k = 0; k < a.len; ++k)
-            if (foldCompareCase(t[0][a.start + k]) != foldCompareCase(t[1][b.start + k]))
-                return false;
+            if (fold(t[0][a.start + k]) != fold(t[1][b.start + k])) return false;
         return true;
     }
 
@@ -956,11 +975,11 @@ struct ttextcompare::tstate {
         for (int side = 0; side < 2; ++side) {
             const char16_t* s = t[side];
             for (tunit& u : p.u[side]) {
-                while (u.len > 0 && isCompareBlank(s[u.start])) {
+                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
                     ++u.start;
                     --u.len;
                 }
-                while (u.len > 0 && isCompareBlank(s[u.start + u.len - 1])) --u.len;
+                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
             }
         }
     }
