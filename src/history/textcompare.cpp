@@ -131,6 +131,12 @@ struct ttextcompare::tstate {
     twords wa, wb;  // scratch word lists
     qint64 work = 0;
     bool exhausted = false;
+    // Off: pairs that cannot reach a threshold are passed over without their word score, and
+    // skipped_ sums the work those scores could have taken at most. When the budget could
+    // then have run out, the comparison is made again with exact_ on, so that the budget runs
+    // out exactly where it would with every score computed.
+    bool exact_ = false;
+    qint64 skipped_ = 0;
     double average[2] = {0, 0};
     int longest_[2] = {0, 0};
     std::vector<char> flags;  // scratch of the rebuilding passes
@@ -650,6 +656,19 @@ struct ttextcompare::tstate {
             }
             return grams.q[q];
         }
+
+        // The word lengths in ascending order.
+        mutable std::vector<int> lengths;
+        mutable bool lengthsReady = false;
+        const std::vector<int>& sortedLengths() const {
+            if (!lengthsReady) {
+                lengths.clear();
+                for (const tword& w : words.w) lengths.push_back(w.len);
+                std::sort(lengths.begin(), lengths.end());
+                lengthsReady = true;
+            }
+            return lengths;
+        }
     };
     std::vector<tcached> cache_[2];
     int cacheBase_[2] = {0, 0};
@@ -668,6 +687,7 @@ struct ttextcompare::tstate {
         if (!c.ready) {
             buildWords(side, unit, c.words);
             c.gramsReady = 0;
+            c.lengthsReady = false;
             c.ready = true;
         }
         return c;
@@ -717,8 +737,54 @@ struct ttextcompare::tstate {
         if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 && !shareGram(ca.gram(q), cb.gram(q)))
             return false;
         spend(1);
+        if (!exact_ && na > 0 && nb > 0 && !mayReach(a, b, ca, cb, th)) {
+            // The work the score would have taken, at most: five searches for a run, each
+            // visiting every cell once and walking every diagonal once.
+            skipped_ += 10 * qint64(na) * qint64(nb);
+            return false;
+        }
         const tscore sc = wordScore(ca.words, cb.words, a, b);
         return sc.score >= th.w && sc.run.weight >= th.l;
+    }
+
+    // Whether the word score of the pair could reach w with a deciding run of l characters,
+    // by a bound that needs no search. The kept runs pair words of equal length, each word
+    // at most once, so their weight R is at most U, the sum over each length of the length
+    // times the smaller number of words of that length in the two units; the score, growing
+    // with R, is then at most its value for U, unless the largest run spans the shorter unit,
+    // which needs every length of the shorter unit in the longer one as often.
+    bool mayReach(int a, int b, const tcached& ca, const tcached& cb, const tthresholds& th) {
+        const std::vector<int>& x = ca.sortedLengths();
+        const std::vector<int>& y = cb.sortedLengths();
+        const int na = int(x.size()), nb = int(y.size());
+        qint64 u = 0;
+        int inBoth = 0;
+        size_t i = 0, j = 0;
+        while (i < x.size() && j < y.size()) {
+            if (x[i] == y[j]) {
+                u += x[i];
+                ++inBoth;
+                ++i;
+                ++j;
+            } else if (x[i] < y[j]) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+        if (u < th.l) return false;
+        if (inBoth == std::min(na, nb)) {
+            const int la = p.u[0][size_t(a)].len;
+            const int lb = p.u[1][size_t(b)].len;
+            const double spanning =
+                na == nb ? 100 : (100 + 100.0 * std::min(la, lb) / std::max(la, lb)) / 2;
+            if (spanning >= th.w) return true;
+        }
+        const double r = double(u);
+        double score =
+            (100 * r / std::max(ca.words.chars, 1) + 100 * r / std::max(cb.words.chars, 1)) / 2;
+        score = std::max(score, 1.0);
+        return score >= th.w;
     }
 
     // The first pair from (ra, rb) on, A outer and B inner within [a0, a1) x [b0, b1), whose
@@ -1237,6 +1303,7 @@ struct ttextcompare::tstate {
     void refine();
     void refineRegion(int r0, int r1);
     void run(tsrovmapa& map, int startA, int startB);
+    void runOnce(tsrovmapa& map, int startA, int startB);
 };
 
 // Refinement of changed regions: the stretches of entries between equal pairs of long units
@@ -1337,6 +1404,17 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
 }
 
 void ttextcompare::tstate::run(tsrovmapa& map, int startA, int startB) {
+    exact_ = false;
+    skipped_ = 0;
+    runOnce(map, startA, startB);
+    if (work + skipped_ > kWorkBudget) {
+        exact_ = true;
+        runOnce(map, startA, startB);
+    }
+}
+
+void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
+    if (tracing) trace->clear();
     map.clear();
     work = 0;
     clearMemo();
