@@ -707,6 +707,7 @@ struct ttextcompare::tstate {
     std::vector<int> shortUnits_, candidates_;
     bool postingsReady_ = false;
     static constexpr int kPostedWords = 12;
+    static constexpr int kPostedGap = 24;  // B units from which a gap's postings are made
 
     void buildPostings(int b0, int b1, int l) {
         postings_.clear();
@@ -793,12 +794,25 @@ struct ttextcompare::tstate {
     // run of four word lengths with it, in B order: no other pair can reach w.
     bool scoredStart(int ra, int rb, int a1, int b0, int b1, const tthresholds& th, int& sa,
                      int& sb) {
-        if (!postingsReady_) buildPostings(b0, b1, th.l);
+        // In a narrow gap the postings cost more than they save: every B unit is tried, and
+        // tryPair's own test of a shared run of four lengths passes over the same units the
+        // postings would, before any work is counted. The word lists are made all the same,
+        // as making the postings would, for the work they count.
+        const bool posted = b1 - b0 >= kPostedGap;
+        if (!postingsReady_) {
+            if (posted) {
+                buildPostings(b0, b1, th.l);
+            } else {
+                for (int b = b0; b < b1; ++b)
+                    if (p.u[1][size_t(b)].len >= th.l) cached(1, b);
+                postingsReady_ = true;
+            }
+        }
         for (int a = ra; a < a1 && !exhausted; ++a) {
             if (p.u[0][size_t(a)].len < th.l) continue;
             const tcached& ca = cached(0, a);
             const int from = a == ra ? rb : b0;
-            if (th.w > 10 && int(ca.words.w.size()) >= kPostedWords) {
+            if (posted && th.w > 10 && int(ca.words.w.size()) >= kPostedWords) {
                 candidates_.clear();
                 const std::vector<quint64>& grams = ca.gram(4);
                 for (size_t k = 0; k < grams.size(); ++k) {
