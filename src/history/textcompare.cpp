@@ -900,6 +900,10 @@ struct ttextcompare::tstate {
 
     // ---- cutting and splitting ------------------------------------------------------------
 
+    // Units of the whole texts while a gap is worked on in tables of its own (gapRound).
+    int outside_[2] = {0, 0};
+    int unitCount(int side) const { return int(p.u[side].size()) + outside_[side]; }
+
     // Cuts unit ui of side after the text position pos (which stays in the first part). The
     // entries up to keepUpTo keep referring to the first part, later entries that referred to
     // the unit refer to the rest. False when the cut is impossible or the table is full.
@@ -907,7 +911,7 @@ struct ttextcompare::tstate {
         std::vector<tunit>& units = p.u[side];
         const tunit u = units[size_t(ui)];
         if (pos < u.start || pos >= u.start + u.len - 1) return false;
-        if (int(units.size()) >= kMaxUnits) return false;
+        if (unitCount(side) >= kMaxUnits) return false;
         units.insert(units.begin() + ui + 1, tunit{pos + 1, u.start + u.len - pos - 1});
         units[size_t(ui)].len = pos - u.start + 1;
         // The entries are in text order, so those to renumber are the ones from the first
@@ -978,8 +982,7 @@ struct ttextcompare::tstate {
                 continue;
             }
             if (r.x > 0 && r.y > 0) {
-                if (int(p.u[0].size()) + 1 >= kMaxUnits || int(p.u[1].size()) + 1 >= kMaxUnits)
-                    break;
+                if (unitCount(0) + 1 >= kMaxUnits || unitCount(1) + 1 >= kMaxUnits) break;
                 cut(0, ua, wa.w[size_t(r.x)].start - 1, e);
                 cut(1, ub, wb.w[size_t(r.y)].start - 1, e);
                 p.m[size_t(e)].kind = kOpen;
@@ -988,7 +991,7 @@ struct ttextcompare::tstate {
                 continue;
             }
             // The run starts both units and covers neither completely.
-            if (int(p.u[0].size()) + 1 >= kMaxUnits || int(p.u[1].size()) + 1 >= kMaxUnits) break;
+            if (unitCount(0) + 1 >= kMaxUnits || unitCount(1) + 1 >= kMaxUnits) break;
             cut(0, ua, wordEndA(r.x + r.n - 1), e);
             cut(1, ub, wordEndB(r.y + r.n - 1), e);
             p.m[size_t(e)].score = 100;
@@ -1005,7 +1008,7 @@ struct ttextcompare::tstate {
     void cutAtEqualRun(int e, int c) {
         const trun r = firstEqualRun(std::max(c, 1));
         if (r.n == 0) return;
-        if (int(p.u[0].size()) + 2 >= kMaxUnits || int(p.u[1].size()) + 2 >= kMaxUnits) return;
+        if (unitCount(0) + 2 >= kMaxUnits || unitCount(1) + 2 >= kMaxUnits) return;
         const int na = int(wa.w.size()), nb = int(wb.w.size());
         const int ua = p.m[size_t(e)].a, ub = p.m[size_t(e)].b;
         const bool preA = r.x > 0, preB = r.y > 0;
@@ -1247,6 +1250,11 @@ struct ttextcompare::tstate {
     }
 
     // One round over the gaps: anchors, splitting, tidying.
+    //
+    // A gap is worked on in tables of its own, holding only its units and its entries: its
+    // cuts then shift nothing outside it. The capacity checks still see the whole tables
+    // through outside_. The gaps' tables are put in place of their units in one pass at the
+    // end, as if every gap had been worked on in the whole tables, from the last one back.
     void gapRound(const tthresholds& th) {
         struct tgap {
             int after, a0, a1, b0, b1;
@@ -1255,29 +1263,93 @@ struct ttextcompare::tstate {
         forGaps([&](int after, int a0, int a1, int b0, int b1) {
             if (a1 > a0 && b1 > b0) gaps.push_back({after, a0, a1, b0, b1});
         });
-        // From the last gap back, so that the entries of earlier gaps keep their places.
+        struct tworked {
+            tgap g;
+            tpairs local;
+        };
+        std::vector<tworked> worked;
+        const int units[2] = {int(p.u[0].size()), int(p.u[1].size())};
+        int grown[2] = {0, 0};
+        int entries = int(p.m.size());
         for (auto g = gaps.rbegin(); g != gaps.rend() && !exhausted; ++g) {
-            const int room = kMaxAnchors - int(p.m.size());
+            const int room = kMaxAnchors - entries;
             if (room <= 0) break;
-            std::vector<tanchor> found = findAnchors(g->a0, g->a1, g->b0, g->b1, th, room);
-            if (found.empty()) continue;
-            const int at = g->after + 1;
-            p.m.insert(p.m.begin() + at, found.begin(), found.end());
-            int end = at + int(found.size());
-            for (int j = at; j < end && !exhausted; ++j) {
+            tpairs local;
+            local.u[0].assign(p.u[0].begin() + g->a0, p.u[0].begin() + g->a1);
+            local.u[1].assign(p.u[1].begin() + g->b0, p.u[1].begin() + g->b1);
+            outside_[0] = units[0] + grown[0] - (g->a1 - g->a0);
+            outside_[1] = units[1] + grown[1] - (g->b1 - g->b0);
+            std::swap(p, local);
+            p.m = findAnchors(0, g->a1 - g->a0, 0, g->b1 - g->b0, th, room);
+            int end = int(p.m.size());
+            for (int j = 0; j < end && !exhausted; ++j) {
                 if (p.m[size_t(j)].kind != kOpen && p.m[size_t(j)].kind != kPrefix) continue;
                 const int made = split(j, th.c);
                 end += made - 1;
                 j += made - 1;
             }
-            for (int j = at; j < end && !exhausted; ++j) {
+            for (int j = 0; j < end && !exhausted; ++j) {
                 if (p.m[size_t(j)].kind != kOpen) continue;
                 const int made = split(j, th.c);
                 end += made - 1;
                 j += made - 1;
             }
+            std::swap(p, local);
+            outside_[0] = outside_[1] = 0;
+            if (local.m.empty()) continue;
+            grown[0] += int(local.u[0].size()) - (g->a1 - g->a0);
+            grown[1] += int(local.u[1].size()) - (g->b1 - g->b0);
+            entries += int(local.m.size());
+            worked.push_back({*g, std::move(local)});
         }
+        if (!worked.empty()) spliceGaps(worked);
         tidy();
+    }
+
+    // Puts the tables of worked gaps (last gap first) in place of the gaps' units, and their
+    // entries after the entries the gaps follow.
+    template <class W>
+    void spliceGaps(std::vector<W>& worked) {
+        std::reverse(worked.begin(), worked.end());
+        tpairs out;
+        for (int side = 0; side < 2; ++side) {
+            const std::vector<tunit>& units = p.u[side];
+            std::vector<tunit>& to = out.u[side];
+            to.reserve(units.size());
+            int from = 0;
+            for (const W& w : worked) {
+                const int g0 = side == 0 ? w.g.a0 : w.g.b0;
+                const int g1 = side == 0 ? w.g.a1 : w.g.b1;
+                to.insert(to.end(), units.begin() + from, units.begin() + g0);
+                to.insert(to.end(), w.local.u[side].begin(), w.local.u[side].end());
+                from = g1;
+            }
+            to.insert(to.end(), units.begin() + from, units.end());
+        }
+        int grownA = 0, grownB = 0;
+        size_t next = 0;
+        auto emitGaps = [&](int after) {
+            for (; next < worked.size() && worked[next].g.after == after; ++next) {
+                const W& w = worked[next];
+                const int startA = w.g.a0 + grownA, startB = w.g.b0 + grownB;
+                for (tanchor e : w.local.m) {
+                    e.a += startA;
+                    e.b += startB;
+                    out.m.push_back(e);
+                }
+                grownA += int(w.local.u[0].size()) - (w.g.a1 - w.g.a0);
+                grownB += int(w.local.u[1].size()) - (w.g.b1 - w.g.b0);
+            }
+        };
+        emitGaps(-1);
+        for (size_t j = 0; j < p.m.size(); ++j) {
+            tanchor e = p.m[j];
+            e.a += grownA;
+            e.b += grownB;
+            out.m.push_back(e);
+            emitGaps(int(j));
+        }
+        p = std::move(out);
     }
 
     void splitOpen(int c, bool byEqualRun = false) {
