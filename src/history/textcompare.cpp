@@ -113,6 +113,12 @@ struct tthresholds {
 // Characters of changed text (both texts) up to which a region is refined.
 constexpr long long kRefineLimit = 1000;
 
+// Pairs of units, pairs of words and the length of the longest line from which every word
+// score is computed, none passed over by its bound.
+constexpr double kExactFromPairs = 1e8;
+constexpr double kExactFromWordPairs = 1.5e9;
+constexpr int kExactFromLine = 1000;  // characters of the longest line
+
 // Work a comparison may spend in its searches before it stops looking (inner-loop steps).
 constexpr qint64 kWorkBudget = 400'000'000;
 
@@ -147,6 +153,8 @@ struct ttextcompare::tstate {
     bool spend(qint64 steps) {
         work += steps;
         if (work > kWorkBudget) exhausted = true;
+        // Past this point the comparison is made again with every score: stop at once.
+        if (skipped_ > 0 && work + skipped_ > kWorkBudget) exhausted = true;
         return !exhausted;
     }
 
@@ -738,11 +746,16 @@ struct ttextcompare::tstate {
         if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 && !shareGram(ca.gram(q), cb.gram(q)))
             return false;
         spend(1);
-        if (!exact_ && na > 0 && nb > 0 && !mayReach(a, b, ca, cb, th)) {
-            // The work the score would have taken, at most: five searches for a run, each
-            // visiting every cell once and walking every diagonal once.
-            skipped_ += 10 * qint64(na) * qint64(nb);
-            return false;
+        // The work the score could take: at most five searches for a run, each visiting every
+        // cell once and walking every diagonal once. A pair is passed over only while the
+        // budget holds that much besides all passed over so far, so that the comparison is
+        // rarely made again.
+        if (!exact_ && na > 0 && nb > 0) {
+            const qint64 most = 10 * qint64(na) * qint64(nb);
+            if (work + skipped_ + most <= kWorkBudget && !mayReach(a, b, ca, cb, th)) {
+                skipped_ += most;
+                return false;
+            }
         }
         const tscore sc = wordScore(ca.words, cb.words, a, b);
         return sc.score >= th.w && sc.run.weight >= th.l;
@@ -1493,8 +1506,10 @@ void ttextcompare::tstate::run(tsrovmapa& map, int startA, int startB) {
     exact_ = false;
     skipped_ = 0;
     runOnce(map, startA, startB);
-    if (work + skipped_ > kWorkBudget) {
+    // Without a pair passed over the comparison was the exact one.
+    if (skipped_ > 0 && work + skipped_ > kWorkBudget) {
         exact_ = true;
+        skipped_ = 0;
         runOnce(map, startA, startB);
     }
 }
@@ -1512,6 +1527,12 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
     indexWords(0);
     indexWords(1);
     numberWords();
+    // Texts of very many lines or words, or with very long lines, would likely run out of the
+    // budget and have to be compared again: every score at once.
+    if (double(p.u[0].size()) * double(p.u[1].size()) > kExactFromPairs ||
+        double(words_[0].size()) * double(words_[1].size()) > kExactFromWordPairs ||
+        std::max(longest_[0], longest_[1]) > kExactFromLine)
+        exact_ = true;
     int half[2], quarter[2], threeQuarters[2];
     for (int side = 0; side < 2; ++side) {
         const int m = longest_[side];
