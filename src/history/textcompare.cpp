@@ -682,6 +682,8 @@ struct ttextcompare::tstate {
     int cacheBase_[2] = {0, 0};
 
     void resetCache(int a0, int a1, int b0, int b1) {
+        // The counted unit's slot is about to be reused.
+        forgetCounts();
         cacheBase_[0] = a0;
         cacheBase_[1] = b0;
         for (int side = 0; side < 2; ++side) {
@@ -761,6 +763,35 @@ struct ttextcompare::tstate {
         return sc.score >= th.w && sc.run.weight >= th.l;
     }
 
+    // The number of words of each length below kCountedLength of one A unit, kept while that
+    // unit is tried against many B units; countedLong_ when it has a longer word.
+    static constexpr int kCountedLength = 256;
+    int lengthCount_[kCountedLength] = {};
+    std::span<const tword> counted_;
+    const tcached* countedFor_ = nullptr;
+    bool countedLong_ = false;
+    std::vector<int> taken_;
+
+    void forgetCounts() {
+        for (const tword& w : counted_)
+            if (w.len < kCountedLength) lengthCount_[w.len] = 0;
+        counted_ = {};
+        countedFor_ = nullptr;
+    }
+    void countLengths(const tcached& ca) {
+        if (countedFor_ == &ca) return;
+        forgetCounts();
+        countedFor_ = &ca;
+        counted_ = ca.words.w;
+        countedLong_ = false;
+        for (const tword& w : counted_) {
+            if (w.len < kCountedLength)
+                ++lengthCount_[w.len];
+            else
+                countedLong_ = true;
+        }
+    }
+
     // Whether the word score of the pair could reach w with a deciding run of l characters,
     // by a bound that needs no search. The kept runs pair words of equal length, each word
     // at most once, so their weight R is at most U, the sum over each length of the length
@@ -768,22 +799,36 @@ struct ttextcompare::tstate {
     // with R, is then at most its value for U, unless the largest run spans the shorter unit,
     // which needs every length of the shorter unit in the longer one as often.
     bool mayReach(int a, int b, const tcached& ca, const tcached& cb, const tthresholds& th) {
-        const std::vector<int>& x = ca.sortedLengths();
-        const std::vector<int>& y = cb.sortedLengths();
-        const int na = int(x.size()), nb = int(y.size());
+        const int na = int(ca.words.w.size()), nb = int(cb.words.w.size());
         qint64 u = 0;
         int inBoth = 0;
-        size_t i = 0, j = 0;
-        while (i < x.size() && j < y.size()) {
-            if (x[i] == y[j]) {
-                u += x[i];
+        countLengths(ca);
+        if (!countedLong_) {
+            // B's words taken one by one from the counts of A's lengths, then given back.
+            taken_.clear();
+            for (const tword& w : cb.words.w) {
+                if (w.len >= kCountedLength || lengthCount_[w.len] == 0) continue;
+                --lengthCount_[w.len];
+                u += w.len;
                 ++inBoth;
-                ++i;
-                ++j;
-            } else if (x[i] < y[j]) {
-                ++i;
-            } else {
-                ++j;
+                taken_.push_back(w.len);
+            }
+            for (const int len : taken_) ++lengthCount_[len];
+        } else {
+            const std::vector<int>& x = ca.sortedLengths();
+            const std::vector<int>& y = cb.sortedLengths();
+            size_t i = 0, j = 0;
+            while (i < x.size() && j < y.size()) {
+                if (x[i] == y[j]) {
+                    u += x[i];
+                    ++inBoth;
+                    ++i;
+                    ++j;
+                } else if (x[i] < y[j]) {
+                    ++i;
+                } else {
+                    ++j;
+                }
             }
         }
         if (u < th.l) return false;
@@ -908,6 +953,8 @@ struct ttextcompare::tstate {
                 rb = sb + 1;
             }
         }
+        // The counts point into the word lists, which the next comparison makes anew.
+        forgetCounts();
         return found;
     }
 
