@@ -11,7 +11,9 @@
 // The collection is generated once into FOLDER (default bench-data/compare-synth-<acts> under
 // the current folder) and reused. Times are medians of the processor time of the runs, so that
 // a busy machine does not blur them: Kodex's in this process (the embedded engine's too),
-// difflib's inside the interpreter (its start-up not counted), git's as a whole process.
+// difflib's inside the interpreter (its start-up not counted), git's as a whole process (its
+// start-up counted: it has no other way to be run). (a) has a second line with the comparison
+// alone over the same two texts in memory that the peers get.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -243,7 +245,7 @@ int main(int argc, char** argv) {
     context.data = &data.tadata;
     context.registers = &list::registers();
     history::ui::setCompareContext(context);
-    std::vector<double> open;
+    std::vector<double> open, read;
     long peak = 0;
     int differences = 0, rows = 0;
     QString oldText, newText;
@@ -255,6 +257,7 @@ int main(int argc, char** argv) {
         p.oldIdn = pair.first;
         p.newIdn = pair.last;
         comparison->open(data.tadata, list::registers(), p);
+        read.push_back(bench::cpuMilliseconds() - t);
         differences = comparison->differences();
         rows = int(comparison->rows().size());
         if (r == 0) {
@@ -268,9 +271,24 @@ int main(int argc, char** argv) {
         open.push_back(bench::cpuMilliseconds() - t);
         peak = std::max(peak, bench::peakKilobytes() - base);
     }
-    printRow("(a) largest act, first to last version", bench::median(open),
-             runPeers(oldText, newText, o.runs), peak);
+    const tpeers peers = runPeers(oldText, newText, o.runs);
+    printRow("(a) largest act, first to last version", bench::median(open), peers, peak);
     std::printf("    act versions %d -> %d, %d levels, %d rows, %d differences\n", pair.first,
                 pair.last, pair.levels, rows, differences);
+    std::printf("    of which reading, pairing, comparing, rows: %.2f ms\n", bench::median(read));
+    // The peers get the two whole texts in memory; so does this line: the word comparison of
+    // the same two texts, without the database, the pairing of provisions and the window.
+    std::vector<double> alone;
+    for (int r = 0; r < o.runs; ++r) {
+        const double t = bench::cpuMilliseconds();
+        history::compareTexts(
+            reinterpret_cast<const char16_t*>(oldText.utf16()), 0, int(oldText.size()),
+            reinterpret_cast<const char16_t*>(newText.utf16()), 0, int(newText.size()), map);
+        alone.push_back(bench::cpuMilliseconds() - t);
+    }
+    printRow("(a) the same two texts in memory", bench::median(alone), peers, -1);
+    // git's figures hold its start-up; this is how much of them it is.
+    const tpeers startup = runPeers(QStringLiteral("a\r\n"), QStringLiteral("b\r\n"), o.runs);
+    std::printf("    git's start-up (two files of one line): %.2f ms\n", startup.gitMs);
     return 0;
 }

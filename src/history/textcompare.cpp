@@ -8,7 +8,6 @@
 #include <iterator>
 #include <memory>
 #include <span>
-#include <unordered_map>
 
 namespace kodex::history {
 
@@ -53,6 +52,10 @@ constexpr std::array<char16_t, 256> makeFold() {
 constexpr std::array<char16_t, 256> kFold = makeFold();
 
 inline bool hasClass(char16_t c, unsigned char cls) { return c < 256 && (kClasses[c] & cls) != 0; }
+
+// The comparison's own copy of the folding, inlined into its loops (the exported function
+// cannot be, in a shared build).
+inline char16_t fold(char16_t c) { return c < 256 ? kFold[c] : c; }
 
 // A unit: a stretch of one text, start 0-based within the text.
 struct tunit {
@@ -110,6 +113,12 @@ struct tthresholds {
 // Characters of changed text (both texts) up to which a region is refined.
 constexpr long long kRefineLimit = 1000;
 
+// Pairs of units, pairs of words and the length of the longest line from which every word
+// score is computed, none passed over by its bound.
+constexpr double kExactFromPairs = 1e8;
+constexpr double kExactFromWordPairs = 1.5e9;
+constexpr int kExactFromLine = 1000;  // characters of the longest line
+
 // Work a comparison may spend in its searches before it stops looking (inner-loop steps).
 constexpr qint64 kWorkBudget = 400'000'000;
 
@@ -119,7 +128,7 @@ bool isCompareBlank(char16_t c) { return hasClass(c, kBlank); }
 bool isCompareControl(char16_t c) { return hasClass(c, kControl); }
 bool isWordSeparator(char16_t c) { return hasClass(c, kSeparator); }
 bool isComparePunctuation(char16_t c) { return hasClass(c, kPunctuation); }
-char16_t foldCompareCase(char16_t c) { return c < 256 ? kFold[c] : c; }
+char16_t foldCompareCase(char16_t c) { return fold(c); }
 
 struct ttextcompare::tstate {
     const char16_t* t[2] = {nullptr, nullptr};
@@ -128,6 +137,12 @@ struct ttextcompare::tstate {
     twords wa, wb;  // scratch word lists
     qint64 work = 0;
     bool exhausted = false;
+    // Off: pairs that cannot reach a threshold are passed over without their word score, and
+    // skipped_ sums the work those scores could have taken at most. When the budget could
+    // then have run out, the comparison is made again with exact_ on, so that the budget runs
+    // out exactly where it would with every score computed.
+    bool exact_ = false;
+    qint64 skipped_ = 0;
     double average[2] = {0, 0};
     int longest_[2] = {0, 0};
     std::vector<char> flags;  // scratch of the rebuilding passes
@@ -138,6 +153,8 @@ struct ttextcompare::tstate {
     bool spend(qint64 steps) {
         work += steps;
         if (work > kWorkBudget) exhausted = true;
+        // Past this point the comparison is made again with every score: stop at once.
+        if (skipped_ > 0 && work + skipped_ > kWorkBudget) exhausted = true;
         return !exhausted;
     }
 
@@ -154,7 +171,7 @@ struct ttextcompare::tstate {
             const int start = i;
             while (i < len && s[i] != u'\r') ++i;
             bool blank = true;
-            for (int k = start; k < i && blank; ++k) blank = isCompareBlank(s[k]);
+            for (int k = start; k < i && blank; ++k) blank = hasClass(s[k], kBlank);
             if (!blank) {
                 if (int(units.size()) == kMaxUnits) {
                     // Past the table the last unit takes in the rest of the text.
@@ -163,7 +180,7 @@ struct ttextcompare::tstate {
                     units.push_back({start, i - start});
                 }
             }
-            while (i < len && isCompareControl(s[i])) ++i;
+            while (i < len && hasClass(s[i], kControl)) ++i;
         }
         long long sum = 0;
         int longest = 0;
@@ -196,7 +213,7 @@ struct ttextcompare::tstate {
         auto push = [&](int start, int len) {
             quint64 h = 1469598103934665603ull;
             for (int k = 0; k < len; ++k) {
-                h ^= foldCompareCase(s[start + k]);
+                h ^= fold(s[start + k]);
                 h *= 1099511628211ull;
             }
             out.push_back({start, len, h});
@@ -219,11 +236,16 @@ struct ttextcompare::tstate {
         }
         std::vector<int>& at = firstWordAt_[side];
         at.resize(size_t(end) + 1);
-        int w = 0;
-        for (int pos = 0; pos <= end; ++pos) {
-            while (w < int(out.size()) && out[size_t(w)].start < pos) ++w;
-            at[size_t(pos)] = w;
+        // Each word is the first one at or after the positions from just past the word before
+        // it up to its own start.
+        int* const first = at.data();
+        int pos = 0;
+        for (size_t w = 0; w < out.size(); ++w) {
+            const int start = out[w].start;
+            std::fill(first + pos, first + start + 1, int(w));
+            pos = start + 1;
         }
+        std::fill(first + pos, first + end + 1, int(out.size()));
     }
 
     void buildWords(int side, int unit, twords& out) {
@@ -247,13 +269,19 @@ struct ttextcompare::tstate {
         const char16_t* a = t[sideX] + x.start;
         const char16_t* b = t[sideY] + y.start;
         for (int k = 0; k < x.len; ++k)
-            if (foldCompareCase(a[k]) != foldCompareCase(b[k])) return false;
+            if (fold(a[k]) != fold(b[k])) return false;
         return true;
     }
 
     // Numbers the distinct words of both texts, so that word equality is one comparison in
     // the quadratic searches over word pairs.
-    std::unordered_map<quint64, int> idOfHash_;
+    // An open-addressed table from a word's hash to the first id with that hash, sized to
+    // twice the words at least, reused between comparisons.
+    struct tslot {
+        quint64 hash = 0;
+        int id = -1;
+    };
+    std::vector<tslot> idOfHash_;
     struct tidword {
         int side = 0;
         int index = 0;
@@ -262,16 +290,24 @@ struct ttextcompare::tstate {
     std::vector<tidword> ids_;
 
     void numberWords() {
-        idOfHash_.clear();
-        idOfHash_.reserve(1024);
+        const size_t words = words_[0].size() + words_[1].size();
+        size_t size = 1024;
+        while (size < 2 * words) size *= 2;
+        idOfHash_.assign(size, tslot{});
+        const size_t mask = size - 1;
         ids_.clear();
         for (int side = 0; side < 2; ++side) {
-            std::vector<tword>& words = words_[side];
-            for (size_t i = 0; i < words.size(); ++i) {
-                tword& w = words[i];
-                const auto [it, fresh] = idOfHash_.try_emplace(w.hash, int(ids_.size()));
-                int id = it->second;
-                if (!fresh) {
+            std::vector<tword>& list = words_[side];
+            for (size_t i = 0; i < list.size(); ++i) {
+                tword& w = list[i];
+                size_t at = size_t((w.hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+                while (idOfHash_[at].id >= 0 && idOfHash_[at].hash != w.hash) at = (at + 1) & mask;
+                int id = idOfHash_[at].id;
+                if (id < 0) {
+                    id = int(ids_.size());
+                    idOfHash_[at] = {w.hash, id};
+                    ids_.push_back({side, int(i), -1});
+                } else {
                     for (;;) {
                         const tidword& r = ids_[size_t(id)];
                         if (foldedEqual(r.side, words_[r.side][size_t(r.index)], side, w)) break;
@@ -283,8 +319,6 @@ struct ttextcompare::tstate {
                         }
                         id = r.next;
                     }
-                } else {
-                    ids_.push_back({side, int(i), -1});
                 }
                 w.id = id;
             }
@@ -521,8 +555,7 @@ struct ttextcompare::tstate {
         const tunit b = p.u[1][size_t(ub)];
         if (a.len != b.len) return false;
         for (int k = 0; k < a.len; ++k)
-            if (foldCompareCase(t[0][a.start + k]) != foldCompareCase(t[1][b.start + k]))
-                return false;
+            if (fold(t[0][a.start + k]) != fold(t[1][b.start + k])) return false;
         return true;
     }
 
@@ -631,11 +664,26 @@ struct ttextcompare::tstate {
             }
             return grams.q[q];
         }
+
+        // The word lengths in ascending order.
+        mutable std::vector<int> lengths;
+        mutable bool lengthsReady = false;
+        const std::vector<int>& sortedLengths() const {
+            if (!lengthsReady) {
+                lengths.clear();
+                for (const tword& w : words.w) lengths.push_back(w.len);
+                std::sort(lengths.begin(), lengths.end());
+                lengthsReady = true;
+            }
+            return lengths;
+        }
     };
     std::vector<tcached> cache_[2];
     int cacheBase_[2] = {0, 0};
 
     void resetCache(int a0, int a1, int b0, int b1) {
+        // The counted unit's slot is about to be reused.
+        forgetCounts();
         cacheBase_[0] = a0;
         cacheBase_[1] = b0;
         for (int side = 0; side < 2; ++side) {
@@ -649,6 +697,7 @@ struct ttextcompare::tstate {
         if (!c.ready) {
             buildWords(side, unit, c.words);
             c.gramsReady = 0;
+            c.lengthsReady = false;
             c.ready = true;
         }
         return c;
@@ -668,6 +717,7 @@ struct ttextcompare::tstate {
     std::vector<int> shortUnits_, candidates_;
     bool postingsReady_ = false;
     static constexpr int kPostedWords = 12;
+    static constexpr int kPostedGap = 24;  // B units from which a gap's postings are made
 
     void buildPostings(int b0, int b1, int l) {
         postings_.clear();
@@ -698,8 +748,102 @@ struct ttextcompare::tstate {
         if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 && !shareGram(ca.gram(q), cb.gram(q)))
             return false;
         spend(1);
+        // The work the score could take: at most five searches for a run, each visiting every
+        // cell once and walking every diagonal once. A pair is passed over only while the
+        // budget holds that much besides all passed over so far, so that the comparison is
+        // rarely made again.
+        if (!exact_ && na > 0 && nb > 0) {
+            const qint64 most = 10 * qint64(na) * qint64(nb);
+            if (work + skipped_ + most <= kWorkBudget && !mayReach(a, b, ca, cb, th)) {
+                skipped_ += most;
+                return false;
+            }
+        }
         const tscore sc = wordScore(ca.words, cb.words, a, b);
         return sc.score >= th.w && sc.run.weight >= th.l;
+    }
+
+    // The number of words of each length below kCountedLength of one A unit, kept while that
+    // unit is tried against many B units; countedLong_ when it has a longer word.
+    static constexpr int kCountedLength = 256;
+    int lengthCount_[kCountedLength] = {};
+    std::span<const tword> counted_;
+    const tcached* countedFor_ = nullptr;
+    bool countedLong_ = false;
+    std::vector<int> taken_;
+
+    void forgetCounts() {
+        for (const tword& w : counted_)
+            if (w.len < kCountedLength) lengthCount_[w.len] = 0;
+        counted_ = {};
+        countedFor_ = nullptr;
+    }
+    void countLengths(const tcached& ca) {
+        if (countedFor_ == &ca) return;
+        forgetCounts();
+        countedFor_ = &ca;
+        counted_ = ca.words.w;
+        countedLong_ = false;
+        for (const tword& w : counted_) {
+            if (w.len < kCountedLength)
+                ++lengthCount_[w.len];
+            else
+                countedLong_ = true;
+        }
+    }
+
+    // Whether the word score of the pair could reach w with a deciding run of l characters,
+    // by a bound that needs no search. The kept runs pair words of equal length, each word
+    // at most once, so their weight R is at most U, the sum over each length of the length
+    // times the smaller number of words of that length in the two units; the score, growing
+    // with R, is then at most its value for U, unless the largest run spans the shorter unit,
+    // which needs every length of the shorter unit in the longer one as often.
+    bool mayReach(int a, int b, const tcached& ca, const tcached& cb, const tthresholds& th) {
+        const int na = int(ca.words.w.size()), nb = int(cb.words.w.size());
+        qint64 u = 0;
+        int inBoth = 0;
+        countLengths(ca);
+        if (!countedLong_) {
+            // B's words taken one by one from the counts of A's lengths, then given back.
+            taken_.clear();
+            for (const tword& w : cb.words.w) {
+                if (w.len >= kCountedLength || lengthCount_[w.len] == 0) continue;
+                --lengthCount_[w.len];
+                u += w.len;
+                ++inBoth;
+                taken_.push_back(w.len);
+            }
+            for (const int len : taken_) ++lengthCount_[len];
+        } else {
+            const std::vector<int>& x = ca.sortedLengths();
+            const std::vector<int>& y = cb.sortedLengths();
+            size_t i = 0, j = 0;
+            while (i < x.size() && j < y.size()) {
+                if (x[i] == y[j]) {
+                    u += x[i];
+                    ++inBoth;
+                    ++i;
+                    ++j;
+                } else if (x[i] < y[j]) {
+                    ++i;
+                } else {
+                    ++j;
+                }
+            }
+        }
+        if (u < th.l) return false;
+        if (inBoth == std::min(na, nb)) {
+            const int la = p.u[0][size_t(a)].len;
+            const int lb = p.u[1][size_t(b)].len;
+            const double spanning =
+                na == nb ? 100 : (100 + 100.0 * std::min(la, lb) / std::max(la, lb)) / 2;
+            if (spanning >= th.w) return true;
+        }
+        const double r = double(u);
+        double score =
+            (100 * r / std::max(ca.words.chars, 1) + 100 * r / std::max(cb.words.chars, 1)) / 2;
+        score = std::max(score, 1.0);
+        return score >= th.w;
     }
 
     // The first pair from (ra, rb) on, A outer and B inner within [a0, a1) x [b0, b1), whose
@@ -708,12 +852,25 @@ struct ttextcompare::tstate {
     // run of four word lengths with it, in B order: no other pair can reach w.
     bool scoredStart(int ra, int rb, int a1, int b0, int b1, const tthresholds& th, int& sa,
                      int& sb) {
-        if (!postingsReady_) buildPostings(b0, b1, th.l);
+        // In a narrow gap the postings cost more than they save: every B unit is tried, and
+        // tryPair's own test of a shared run of four lengths passes over the same units the
+        // postings would, before any work is counted. The word lists are made all the same,
+        // as making the postings would, for the work they count.
+        const bool posted = b1 - b0 >= kPostedGap;
+        if (!postingsReady_) {
+            if (posted) {
+                buildPostings(b0, b1, th.l);
+            } else {
+                for (int b = b0; b < b1; ++b)
+                    if (p.u[1][size_t(b)].len >= th.l) cached(1, b);
+                postingsReady_ = true;
+            }
+        }
         for (int a = ra; a < a1 && !exhausted; ++a) {
             if (p.u[0][size_t(a)].len < th.l) continue;
             const tcached& ca = cached(0, a);
             const int from = a == ra ? rb : b0;
-            if (th.w > 10 && int(ca.words.w.size()) >= kPostedWords) {
+            if (posted && th.w > 10 && int(ca.words.w.size()) >= kPostedWords) {
                 candidates_.clear();
                 const std::vector<quint64>& grams = ca.gram(4);
                 for (size_t k = 0; k < grams.size(); ++k) {
@@ -796,10 +953,16 @@ struct ttextcompare::tstate {
                 rb = sb + 1;
             }
         }
+        // The counts point into the word lists, which the next comparison makes anew.
+        forgetCounts();
         return found;
     }
 
     // ---- cutting and splitting ------------------------------------------------------------
+
+    // Units of the whole texts while a gap is worked on in tables of its own (gapRound).
+    int outside_[2] = {0, 0};
+    int unitCount(int side) const { return int(p.u[side].size()) + outside_[side]; }
 
     // Cuts unit ui of side after the text position pos (which stays in the first part). The
     // entries up to keepUpTo keep referring to the first part, later entries that referred to
@@ -808,7 +971,7 @@ struct ttextcompare::tstate {
         std::vector<tunit>& units = p.u[side];
         const tunit u = units[size_t(ui)];
         if (pos < u.start || pos >= u.start + u.len - 1) return false;
-        if (int(units.size()) >= kMaxUnits) return false;
+        if (unitCount(side) >= kMaxUnits) return false;
         units.insert(units.begin() + ui + 1, tunit{pos + 1, u.start + u.len - pos - 1});
         units[size_t(ui)].len = pos - u.start + 1;
         // The entries are in text order, so those to renumber are the ones from the first
@@ -879,8 +1042,7 @@ struct ttextcompare::tstate {
                 continue;
             }
             if (r.x > 0 && r.y > 0) {
-                if (int(p.u[0].size()) + 1 >= kMaxUnits || int(p.u[1].size()) + 1 >= kMaxUnits)
-                    break;
+                if (unitCount(0) + 1 >= kMaxUnits || unitCount(1) + 1 >= kMaxUnits) break;
                 cut(0, ua, wa.w[size_t(r.x)].start - 1, e);
                 cut(1, ub, wb.w[size_t(r.y)].start - 1, e);
                 p.m[size_t(e)].kind = kOpen;
@@ -889,7 +1051,7 @@ struct ttextcompare::tstate {
                 continue;
             }
             // The run starts both units and covers neither completely.
-            if (int(p.u[0].size()) + 1 >= kMaxUnits || int(p.u[1].size()) + 1 >= kMaxUnits) break;
+            if (unitCount(0) + 1 >= kMaxUnits || unitCount(1) + 1 >= kMaxUnits) break;
             cut(0, ua, wordEndA(r.x + r.n - 1), e);
             cut(1, ub, wordEndB(r.y + r.n - 1), e);
             p.m[size_t(e)].score = 100;
@@ -906,7 +1068,7 @@ struct ttextcompare::tstate {
     void cutAtEqualRun(int e, int c) {
         const trun r = firstEqualRun(std::max(c, 1));
         if (r.n == 0) return;
-        if (int(p.u[0].size()) + 2 >= kMaxUnits || int(p.u[1].size()) + 2 >= kMaxUnits) return;
+        if (unitCount(0) + 2 >= kMaxUnits || unitCount(1) + 2 >= kMaxUnits) return;
         const int na = int(wa.w.size()), nb = int(wb.w.size());
         const int ua = p.m[size_t(e)].a, ub = p.m[size_t(e)].b;
         const bool preA = r.x > 0, preB = r.y > 0;
@@ -956,11 +1118,11 @@ struct ttextcompare::tstate {
         for (int side = 0; side < 2; ++side) {
             const char16_t* s = t[side];
             for (tunit& u : p.u[side]) {
-                while (u.len > 0 && isCompareBlank(s[u.start])) {
+                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
                     ++u.start;
                     --u.len;
                 }
-                while (u.len > 0 && isCompareBlank(s[u.start + u.len - 1])) --u.len;
+                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
             }
         }
     }
@@ -1148,6 +1310,11 @@ struct ttextcompare::tstate {
     }
 
     // One round over the gaps: anchors, splitting, tidying.
+    //
+    // A gap is worked on in tables of its own, holding only its units and its entries: its
+    // cuts then shift nothing outside it. The capacity checks still see the whole tables
+    // through outside_. The gaps' tables are put in place of their units in one pass at the
+    // end, as if every gap had been worked on in the whole tables, from the last one back.
     void gapRound(const tthresholds& th) {
         struct tgap {
             int after, a0, a1, b0, b1;
@@ -1156,29 +1323,93 @@ struct ttextcompare::tstate {
         forGaps([&](int after, int a0, int a1, int b0, int b1) {
             if (a1 > a0 && b1 > b0) gaps.push_back({after, a0, a1, b0, b1});
         });
-        // From the last gap back, so that the entries of earlier gaps keep their places.
+        struct tworked {
+            tgap g;
+            tpairs local;
+        };
+        std::vector<tworked> worked;
+        const int units[2] = {int(p.u[0].size()), int(p.u[1].size())};
+        int grown[2] = {0, 0};
+        int entries = int(p.m.size());
         for (auto g = gaps.rbegin(); g != gaps.rend() && !exhausted; ++g) {
-            const int room = kMaxAnchors - int(p.m.size());
+            const int room = kMaxAnchors - entries;
             if (room <= 0) break;
-            std::vector<tanchor> found = findAnchors(g->a0, g->a1, g->b0, g->b1, th, room);
-            if (found.empty()) continue;
-            const int at = g->after + 1;
-            p.m.insert(p.m.begin() + at, found.begin(), found.end());
-            int end = at + int(found.size());
-            for (int j = at; j < end && !exhausted; ++j) {
+            tpairs local;
+            local.u[0].assign(p.u[0].begin() + g->a0, p.u[0].begin() + g->a1);
+            local.u[1].assign(p.u[1].begin() + g->b0, p.u[1].begin() + g->b1);
+            outside_[0] = units[0] + grown[0] - (g->a1 - g->a0);
+            outside_[1] = units[1] + grown[1] - (g->b1 - g->b0);
+            std::swap(p, local);
+            p.m = findAnchors(0, g->a1 - g->a0, 0, g->b1 - g->b0, th, room);
+            int end = int(p.m.size());
+            for (int j = 0; j < end && !exhausted; ++j) {
                 if (p.m[size_t(j)].kind != kOpen && p.m[size_t(j)].kind != kPrefix) continue;
                 const int made = split(j, th.c);
                 end += made - 1;
                 j += made - 1;
             }
-            for (int j = at; j < end && !exhausted; ++j) {
+            for (int j = 0; j < end && !exhausted; ++j) {
                 if (p.m[size_t(j)].kind != kOpen) continue;
                 const int made = split(j, th.c);
                 end += made - 1;
                 j += made - 1;
             }
+            std::swap(p, local);
+            outside_[0] = outside_[1] = 0;
+            if (local.m.empty()) continue;
+            grown[0] += int(local.u[0].size()) - (g->a1 - g->a0);
+            grown[1] += int(local.u[1].size()) - (g->b1 - g->b0);
+            entries += int(local.m.size());
+            worked.push_back({*g, std::move(local)});
         }
+        if (!worked.empty()) spliceGaps(worked);
         tidy();
+    }
+
+    // Puts the tables of worked gaps (last gap first) in place of the gaps' units, and their
+    // entries after the entries the gaps follow.
+    template <class W>
+    void spliceGaps(std::vector<W>& worked) {
+        std::reverse(worked.begin(), worked.end());
+        tpairs out;
+        for (int side = 0; side < 2; ++side) {
+            const std::vector<tunit>& units = p.u[side];
+            std::vector<tunit>& to = out.u[side];
+            to.reserve(units.size());
+            int from = 0;
+            for (const W& w : worked) {
+                const int g0 = side == 0 ? w.g.a0 : w.g.b0;
+                const int g1 = side == 0 ? w.g.a1 : w.g.b1;
+                to.insert(to.end(), units.begin() + from, units.begin() + g0);
+                to.insert(to.end(), w.local.u[side].begin(), w.local.u[side].end());
+                from = g1;
+            }
+            to.insert(to.end(), units.begin() + from, units.end());
+        }
+        int grownA = 0, grownB = 0;
+        size_t next = 0;
+        auto emitGaps = [&](int after) {
+            for (; next < worked.size() && worked[next].g.after == after; ++next) {
+                const W& w = worked[next];
+                const int startA = w.g.a0 + grownA, startB = w.g.b0 + grownB;
+                for (tanchor e : w.local.m) {
+                    e.a += startA;
+                    e.b += startB;
+                    out.m.push_back(e);
+                }
+                grownA += int(w.local.u[0].size()) - (w.g.a1 - w.g.a0);
+                grownB += int(w.local.u[1].size()) - (w.g.b1 - w.g.b0);
+            }
+        };
+        emitGaps(-1);
+        for (size_t j = 0; j < p.m.size(); ++j) {
+            tanchor e = p.m[j];
+            e.a += grownA;
+            e.b += grownB;
+            out.m.push_back(e);
+            emitGaps(int(j));
+        }
+        p = std::move(out);
     }
 
     void splitOpen(int c, bool byEqualRun = false) {
@@ -1218,6 +1449,7 @@ struct ttextcompare::tstate {
     void refine();
     void refineRegion(int r0, int r1);
     void run(tsrovmapa& map, int startA, int startB);
+    void runOnce(tsrovmapa& map, int startA, int startB);
 };
 
 // Refinement of changed regions: the stretches of entries between equal pairs of long units
@@ -1318,6 +1550,19 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
 }
 
 void ttextcompare::tstate::run(tsrovmapa& map, int startA, int startB) {
+    exact_ = false;
+    skipped_ = 0;
+    runOnce(map, startA, startB);
+    // Without a pair passed over the comparison was the exact one.
+    if (skipped_ > 0 && work + skipped_ > kWorkBudget) {
+        exact_ = true;
+        skipped_ = 0;
+        runOnce(map, startA, startB);
+    }
+}
+
+void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
+    if (tracing) trace->clear();
     map.clear();
     work = 0;
     clearMemo();
@@ -1329,6 +1574,12 @@ void ttextcompare::tstate::run(tsrovmapa& map, int startA, int startB) {
     indexWords(0);
     indexWords(1);
     numberWords();
+    // Texts of very many lines or words, or with very long lines, would likely run out of the
+    // budget and have to be compared again: every score at once.
+    if (double(p.u[0].size()) * double(p.u[1].size()) > kExactFromPairs ||
+        double(words_[0].size()) * double(words_[1].size()) > kExactFromWordPairs ||
+        std::max(longest_[0], longest_[1]) > kExactFromLine)
+        exact_ = true;
     int half[2], quarter[2], threeQuarters[2];
     for (int side = 0; side < 2; ++side) {
         const int m = longest_[side];

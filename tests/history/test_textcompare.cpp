@@ -552,5 +552,53 @@ TEST(TextCompare, GeneratedPairsKeepTheirMaps) {
     }
 }
 
+// Long and oversized pairs, with the digests their maps had before the comparison was made
+// faster: provisions of 2,000 lines, generated pairs of up to 2,000 lines (among them pairs
+// the comparison makes twice, having passed over pairs of lines that the work budget then
+// could not have held), and texts past the unit table and past the work budget.
+TEST(TextCompare, LongPairsKeepTheirMaps) {
+    auto manyLines = [] {
+        generated::tpair pair;
+        for (int i = 0; i < 40000; ++i) {
+            const generated::tstring n = generated::fromUtf8(std::to_string(i));
+            pair.a += u"Řádek " + n + u" obsahuje text.\r\n";
+            pair.b +=
+                u"Řádek " + n + (i % 7 == 0 ? u" obsahuje jiný text.\r\n" : u" obsahuje text.\r\n");
+        }
+        return pair;
+    };
+    auto enormousLine = [] {
+        generated::tpair pair;
+        std::mt19937 random(7);
+        for (int i = 0; i < 60000; ++i) {
+            const generated::tstring word = generated::fromUtf8(std::to_string(random() % 1000));
+            pair.a += word + u" ";
+            pair.b += (i % 50 == 0 ? generated::tstring(u"x") : word) + u" ";
+        }
+        return pair;
+    };
+    struct tcase {
+        const char* name;
+        generated::tpair pair;
+        quint64 digest;
+    };
+    const tcase cases[] = {
+        {"provision 2", generated::longProvision(2), 0x71ecf40b27b329ccull},
+        {"provision 3", generated::longProvision(3), 0xe134c4211c1c1ee7ull},
+        {"generated 1002", generated::makePair(1002, 2000), 0x07be2d54f7d83dd7ull},
+        {"generated 1008", generated::makePair(1008, 2000), 0xcae7183fc14ccdf6ull},
+        {"generated 1033", generated::makePair(1033, 2000), 0x9cbf9b47b2bbb357ull},
+        {"generated 1041", generated::makePair(1041, 2000), 0x324986243523ced4ull},
+        {"40,000 lines", manyLines(), 0x058fbc1236da3090ull},
+        {"one enormous line", enormousLine(), 0xf02fa53bb3a19337ull},
+    };
+    for (const tcase& c : cases) {
+        tsrovmapa map;
+        compareTexts(c.pair.a.data(), 0, int(c.pair.a.size()), c.pair.b.data(), 0,
+                     int(c.pair.b.size()), map);
+        EXPECT_EQ(generated::digest(map), c.digest) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace kodex::history
