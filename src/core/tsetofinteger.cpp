@@ -389,6 +389,8 @@ qsizetype tsetofinteger::loadFrom(const QByteArray& data, qsizetype offset) {
                         setByteOfBitmap(block.bits, j, byte);
                     }
                 }
+                // The same holds when the mask names only zero bytes.
+                if (block.bits == std::array<std::uint64_t, 4>{}) throw ESetOfInteger();
             }
             if (in.uint32() != sum) throw ESetOfInteger();
         } else {

@@ -400,6 +400,9 @@ TEST(SetOfInteger, DamagedStoredFormsFailAndLeaveTheSetEmpty) {
         {"older form cut short", le32(1) + QByteArray(35, '\0'), damaged},
         {"key out of range", keyTooLarge, damaged},
         {"block without members", QByteArray("INT1") + le32(1) + le32(0) + le32(0) + le32(0), crc},
+        // Found by the fuzz target: the mask names three bytes, all zero.
+        {"block whose named bytes are zero",
+         QByteArray::fromHex("494e5431010000000240000000010202000000000000000100000003"), crc},
         {"older form, keys descending",
          le32(2) + le32(1) + QByteArray(32, '\x01') + le32(0) + QByteArray(32, '\x01'), crc},
     };
