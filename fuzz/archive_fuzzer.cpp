@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QFileInfo info(it.next());
         if (info.isSymLink() || !(info.isFile() || info.isDir())) __builtin_trap();
         const QString relative = root.relativeFilePath(info.filePath());
-        if (relative.startsWith(QLatin1String(".."))) __builtin_trap();
+        if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")))
+            __builtin_trap();
         if (!refused && !named.count(relative)) {
             // Folders a nested file needed are made on the way.
             if (!info.isDir()) __builtin_trap();
