@@ -865,6 +865,16 @@ SyntheticSummary generate(const QString& path, quint32 seed, int actCount, int c
     std::vector<CitableSpan> spans(acts.size() + 1);
     LegalText legal(rnd, 2000 + actCount);
     Citations citations{rnd, acts, spans};
+    // For a later state: the links that lead to each act, so that a version the later state
+    // adds to an act gets its rows of them, as the publisher writes a link once per version of
+    // its target.
+    struct IncomingLink {
+        int fromText = 0;
+        int number = 0;
+        int direction = 0;
+        int kind = 0;
+    };
+    std::vector<std::vector<IncomingLink>> incoming(changed > 0 ? acts.size() + 1 : 0);
     const auto writeVersion = [&](int id, int event, QChar kind, int effective,
                                   std::vector<Unit>& units, int citedOn) {
         const Version version = builder.addVersion(event, provisionsOf(units));
@@ -884,10 +894,14 @@ SyntheticSummary generate(const QString& path, quint32 seed, int actCount, int c
             for (size_t k = 0; k < u.links.size(); ++k) {
                 const UnitLink& link = u.links[k];
                 const std::vector<TargetVersion>& to = targets[static_cast<size_t>(link.target)];
-                if (newWording)
+                if (newWording) {
                     for (const TargetVersion& t : to)
                         builder.addLink({u.text, static_cast<int>(k) + 1, t.level,
                                          link.direction, link.kind});
+                    if (!incoming.empty())
+                        incoming[static_cast<size_t>(link.target)].push_back(
+                            {u.text, static_cast<int>(k) + 1, link.direction, link.kind});
+                }
                 const TargetVersion* valid = &to.front();
                 for (const TargetVersion& t : to)
                     if (t.effective <= citedOn) valid = &t;
@@ -969,6 +983,7 @@ SyntheticSummary generate(const QString& path, quint32 seed, int actCount, int c
             acts.push_back(a);
             targets.emplace_back();
             spans.emplace_back();
+            incoming.emplace_back();
             return static_cast<int>(acts.size());
         };
         const int topics = static_cast<int>(std::size(kTopics));
@@ -996,6 +1011,9 @@ SyntheticSummary generate(const QString& path, quint32 seed, int actCount, int c
                 newCitations.date = effective;
                 amend(newLegal, newCitations, act.units);
                 writeVersion(id, event, u'N', effective, act.units, effective);
+                const int level = targets[static_cast<size_t>(id)].back().level;
+                for (const IncomingLink& in : incoming[static_cast<size_t>(id)])
+                    builder.addLink({in.fromText, in.number, level, in.direction, in.kind});
             }
         }
         for (int n = 0; n < newLaws; ++n) {
