@@ -77,10 +77,8 @@ tbuildfigures laterState(const QString& folder, int acts, quint32 seed) {
         std::printf("  %d acts, %d change events, %d versions, %d words\n", summary.acts,
                     summary.events, summary.versions, summary.words);
         QFile file(figures);
-        if (!file.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("cannot write %1").arg(figures));
-        file.write(QByteArray::number(built.wallMs) + ' ' + QByteArray::number(built.cpuMs) +
-                   '\n');
+        if (!file.open(QIODevice::WriteOnly)) fail(QStringLiteral("cannot write %1").arg(figures));
+        file.write(QByteArray::number(built.wallMs) + ' ' + QByteArray::number(built.cpuMs) + '\n');
     }
     QFile file(figures);
     if (!file.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read %1").arg(figures));
@@ -142,11 +140,9 @@ int measureApply(const QString& folder, int parts) {
         std::fprintf(stderr, "%8.1f s %s\n", timer.elapsed() / 1000.0, qPrintable(caption));
     };
     report.parts = [&](int done, int total) {
-        std::fprintf(stderr, "%8.1f s part %d of %d done\n", timer.elapsed() / 1000.0, done,
-                     total);
+        std::fprintf(stderr, "%8.1f s part %d of %d done\n", timer.elapsed() / 1000.0, done, total);
     };
-    const update::tupdateresult result =
-        update::applyPackage(archive, database, options, report);
+    const update::tupdateresult result = update::applyPackage(archive, database, options, report);
     const qint64 us = timer.nsecsElapsed() / 1000;
     const double cpuMs = bench::cpuMilliseconds() - cpu;
     const long kb = bench::statusKilobytes("VmHWM:");
@@ -177,8 +173,8 @@ int main(int argc, char** argv) {
             wall.push_back(f.ms);
             peak.push_back(double(f.kb));
             cpu.push_back(f.rest.value(0).toDouble());
-            std::printf("run %d: apply %.1f s wall, %.1f s cpu, peak %.0f MB, %s parts\n",
-                        run + 1, f.ms / 1000, cpu.back() / 1000, peak.back() / 1024,
+            std::printf("run %d: apply %.1f s wall, %.1f s cpu, peak %.0f MB, %s parts\n", run + 1,
+                        f.ms / 1000, cpu.back() / 1000, peak.back() / 1024,
                         f.rest.value(1).constData());
             std::fflush(stdout);
         }
@@ -187,8 +183,8 @@ int main(int argc, char** argv) {
         std::printf("\n%d acts, %d %% changed, %d parts, median of %d runs\n", o.count,
                     kChangedPercent, parts, o.runs);
         std::printf("%-34s %10s %10s %10s\n", "", "wall s", "cpu s", "peak MB");
-        std::printf("%-34s %10.1f %10.1f %10.0f\n", "apply the package (archive)",
-                    applyWall / 1000, applyCpu / 1000, bench::median(peak) / 1024);
+        std::printf("%-34s %10.1f %10.1f %10.0f\n", "apply the package (archive)", applyWall / 1000,
+                    applyCpu / 1000, bench::median(peak) / 1024);
         std::printf("%-34s %10.1f %10.1f %10s\n", "fresh build of the new state",
                     build.wallMs / 1000, build.cpuMs / 1000, "-");
         std::printf("%-34s %10.3f %10.3f %10s\n", "ratio apply / fresh build (goal <= 0.1)",

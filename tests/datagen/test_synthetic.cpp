@@ -303,8 +303,8 @@ TEST_F(SyntheticTest, ALaterStateKeepsEveryEarlierRowAndChangesTheShareAsked) {
     EXPECT_EQ(after.scalar(QStringLiteral("select max(KATNUM) from GENEZE")), 2);
     EXPECT_GT(changed.words, 0);
 
-    const QString protocol = runSelfCheck(env.path(QStringLiteral("later")),
-                                          env.path(QStringLiteral("protokol.txt")));
+    const QString protocol =
+        runSelfCheck(env.path(QStringLiteral("later")), env.path(QStringLiteral("protokol.txt")));
     const QStringList findings = protocolFindings(protocol);
     EXPECT_TRUE(findings.isEmpty())
         << findings.size()

@@ -105,8 +105,8 @@ TEST_F(CancelTest, ACancelStopsTheRunAtTheNextPlaceThatLooksAtIt) {
     const tcase cases[] = {
         {"archive, while unpacking", env_->path(u"pkg3/a00.zip"_s), twhen::unpacking,
          tupdateoutcome::cancelled, tupdateoutcome::cancelled, 0, old_},
-        {"archive, while part 1 of 3 is merged", env_->path(u"pkg3/a00.zip"_s),
-         twhen::mergingPart1, tupdateoutcome::ready, tupdateoutcome::cancelled, 0, old_},
+        {"archive, while part 1 of 3 is merged", env_->path(u"pkg3/a00.zip"_s), twhen::mergingPart1,
+         tupdateoutcome::ready, tupdateoutcome::cancelled, 0, old_},
         {"part database, while it is merged", env_->path(u"pkg1/a00_001.FDB"_s),
          twhen::mergingPart1, tupdateoutcome::ready, tupdateoutcome::cancelled, 0, old_},
         {"on-line, once part 1 of 3 is finished", QString(), twhen::afterPart1,

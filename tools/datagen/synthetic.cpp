@@ -788,7 +788,6 @@ std::vector<Provision> provisionsOf(const std::vector<Unit>& units) {
     return provisions;
 }
 
-
 // The acts a later state amends: acts with text of the kinds that are amended, neither repealed
 // nor with a version on a symbolic date, so that a new amendment simply follows their last
 // event. Drawn from their own random stream, so the collection itself stays as it was.
@@ -896,8 +895,8 @@ SyntheticSummary generate(const QString& path, quint32 seed, int actCount, int c
                 const std::vector<TargetVersion>& to = targets[static_cast<size_t>(link.target)];
                 if (newWording) {
                     for (const TargetVersion& t : to)
-                        builder.addLink({u.text, static_cast<int>(k) + 1, t.level,
-                                         link.direction, link.kind});
+                        builder.addLink(
+                            {u.text, static_cast<int>(k) + 1, t.level, link.direction, link.kind});
                     if (!incoming.empty())
                         incoming[static_cast<size_t>(link.target)].push_back(
                             {u.text, static_cast<int>(k) + 1, link.direction, link.kind});
@@ -996,8 +995,8 @@ SyntheticSummary generate(const QString& path, quint32 seed, int actCount, int c
             acts.back().targets = static_cast<int>(end - first);
             titles.push_back(titlesOf(change, acts, acts.back()));
             builder.addAct({cause, number, 2026, kCollection, acts.back().issue, published,
-                            acts.back().firstPage, acts.back().lastPage,
-                            titles.back().shortTitle, titles.back().fullTitle, true});
+                            acts.back().firstPage, acts.back().lastPage, titles.back().shortTitle,
+                            titles.back().fullTitle, true});
             builder.addEvent({0, cause, cause, u'A', published + 1});
             ++summary.events;
             for (size_t k = first; k < end; ++k) {

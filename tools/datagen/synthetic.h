@@ -46,7 +46,6 @@ SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCou
 // first text. The subset is fixed by seed. The word index and dictionary cover the new state.
 // Raises what generateSynthetic raises, and std::invalid_argument for a share outside 0..100.
 SyntheticSummary generateSyntheticLater(const QString& path, quint32 seed, int actCount,
-                                        int changedPercent,
-                                        const SyntheticProgress& progress = {});
+                                        int changedPercent, const SyntheticProgress& progress = {});
 
 }  // namespace kodex::datagen

@@ -201,7 +201,8 @@ TEST_F(UpdateWindowsTest, ANewProgramIsHandedToTheUpdaterOnlyWhenTheUserAgrees) 
 // Clicks "Aktualizovat !" once the list is there.
 void clickUpdateWhenListed(Tfupdate& dialog, QStringList* listed = nullptr) {
     if (!dialog.bbupdate->isEnabled()) {
-        QTimer::singleShot(20, &dialog, [&dialog, listed] { clickUpdateWhenListed(dialog, listed); });
+        QTimer::singleShot(20, &dialog,
+                           [&dialog, listed] { clickUpdateWhenListed(dialog, listed); });
         return;
     }
     if (listed)
@@ -231,9 +232,9 @@ TEST_F(UpdateWindowsTest, AnOnlineUpdateChosenInTheSourceDialogComesFromTheServe
     EXPECT_EQ(listed, QStringList({u"Aktualizace právních předpisů, část 3 z 3"_s,
                                    u"Aktualizace právních předpisů, část 2 z 3"_s,
                                    u"Aktualizace právních předpisů, část 1 z 3"_s}));
-    EXPECT_EQ(server.requested, QStringList({u"a00.ini"_s, u"a00_003.ini"_s, u"a00_002.ini"_s,
-                                             u"a00_001.ini"_s, u"a00_001.zip"_s,
-                                             u"a00_002.zip"_s, u"a00_003.zip"_s}));
+    EXPECT_EQ(server.requested,
+              QStringList({u"a00.ini"_s, u"a00_003.ini"_s, u"a00_002.ini"_s, u"a00_001.ini"_s,
+                           u"a00_001.zip"_s, u"a00_002.zip"_s, u"a00_003.zip"_s}));
     data.close();
     EXPECT_TRUE(updatetest::contents(folder) == *fresh_);
 }
@@ -252,7 +253,7 @@ TEST_F(UpdateWindowsTest, StornoWhileApplyingEndsWithItsMessage) {
 
     struct tcase {
         const char* name;
-        QString source;  // empty: the server
+        QString source;   // empty: the server
         QString clickAt;  // the caption shown when "Storno" is clicked
         const updatetest::tcontents* expected;
     };
