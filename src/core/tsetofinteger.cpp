@@ -389,6 +389,8 @@ qsizetype tsetofinteger::loadFrom(const QByteArray& data, qsizetype offset) {
                         setByteOfBitmap(block.bits, j, byte);
                     }
                 }
+                // The same holds when the mask names only zero bytes.
+                if (block.bits == std::array<std::uint64_t, 4>{}) throw ESetOfInteger();
             }
             if (in.uint32() != sum) throw ESetOfInteger();
         } else {
@@ -397,15 +399,25 @@ qsizetype tsetofinteger::loadFrom(const QByteArray& data, qsizetype offset) {
                                     std::uint32_t(first[2]) << 16 | std::uint32_t(first[3]) << 24);
             if (n < 0 || qint64(n) * 36 > in.remaining()) throw ESetOfInteger(damagedText());
             prepareForLoad(n);
+            // This older form may hold blocks without members. They are left out: kept, they
+            // would make the set look non-empty while it counts nothing, and its own stored
+            // form (which never has such a block) would not load back.
+            qint32 kept = 0;
+            qint32 previousKey = 0;
             for (qint32 i = 0; i < n; ++i) {
-                tblock& block = blocks_[i];
-                block.key = checkedKey(in.int32());
+                const qint32 key = checkedKey(in.int32());
                 // Lookups rely on ascending keys, which this older form does not check for us.
-                if (i > 0 && blocks_[i - 1].key >= block.key) throw ESetOfInteger();
+                if (i > 0 && previousKey >= key) throw ESetOfInteger();
+                previousKey = key;
+                tblock& block = blocks_[kept];
+                block.key = key;
                 block.bits = {};
                 const unsigned char* bytes = in.take(32);
                 for (int j = 0; j < 32; ++j) setByteOfBitmap(block.bits, j, bytes[j]);
+                if (block.bits != std::array<std::uint64_t, 4>{}) ++kept;
             }
+            count_ = kept;
+            trimCapacity();
         }
         return in.position();
     } catch (...) {

@@ -89,9 +89,18 @@ void mergeEntries(std::vector<tentry>& list, const std::vector<tentry>& remove,
             if (!removed[i]) list[kept++] = list[i];
         list.resize(kept);
     }
+    const auto before = [](const tentry& a, const tentry& b) { return a.key() < b.key(); };
+    const auto kept = static_cast<std::ptrdiff_t>(list.size());
     list.insert(list.end(), add.begin(), add.end());
-    std::stable_sort(list.begin(), list.end(),
-                     [](const tentry& a, const tentry& b) { return a.key() < b.key(); });
+    // A stored list is sorted already: sorting the added entries alone and merging them in is
+    // the stable sort of the whole in linear time, equal entries of the list staying before
+    // equal added ones. A list out of order is sorted whole, as ever.
+    if (std::is_sorted(list.begin(), list.begin() + kept, before)) {
+        std::stable_sort(list.begin() + kept, list.end(), before);
+        std::inplace_merge(list.begin(), list.begin() + kept, list.end(), before);
+    } else {
+        std::stable_sort(list.begin(), list.end(), before);
+    }
 }
 
 }  // namespace kodex::update

@@ -2,6 +2,9 @@
 #include "update/partmerge.h"
 
 #include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
 
 #include "platform/cp1250.h"
 
@@ -238,6 +241,27 @@ void tpartmerger::mergeWords(db::Transaction& part, qint64& done, qint64 total,
     insert.prepare(QStringLiteral(
         "insert into VYSKYTY (ID,SLOVO,POCET,VYSKYTY) values (:ID,:SLOVO,:POCET,:VYSKYTY)"));
     remove.prepare(QStringLiteral("delete from VYSKYTY where SLOVO=:SLOVO"));
+
+    // Deflating a merged list at level 9 is most of an update's work. It runs on other threads
+    // while this one reads and merges the next words; the statements still run here, in word
+    // order, each once the list it writes is ready. Every pending statement concerns a word the
+    // data cursor has passed, so the pass reads what it read before.
+    struct tpending {
+        std::future<QByteArray> stored;  // invalid: the statement needs no list deflated
+        std::function<void(const QByteArray&)> run;
+    };
+    std::deque<tpending> pending;
+    const size_t depth = std::max<size_t>(2, std::thread::hardware_concurrency());
+    const auto runOldest = [&] {
+        tpending oldest = std::move(pending.front());
+        pending.pop_front();
+        oldest.run(oldest.stored.valid() ? oldest.stored.get() : QByteArray());
+    };
+    const auto enqueue = [&](tpending next) {
+        pending.push_back(std::move(next));
+        while (pending.size() > depth) runOldest();
+    };
+
     words.execute(QStringLiteral("select SLOVO, VYSKYTY from VYSKYTY order by SLOVO"));
     bool haveWord = words.next();
     QByteArray dataWord = haveWord ? toCp1250(words.getString(0)) : QByteArray();
@@ -262,27 +286,39 @@ void tpartmerger::mergeWords(db::Transaction& part, qint64& done, qint64 total,
             inflateList(rows.getBlob(2), add_, 0);
             mergeEntries(work_, {}, add_);
             if (!work_.empty()) {
-                update.setInt(QStringLiteral("POCET"), static_cast<qint64>(work_.size()));
-                update.setBlob(QStringLiteral("VYSKYTY"), deflateList(work_));
-                update.setString(QStringLiteral("SLOVO"), slovo);
-                update.execute();
+                const auto count = static_cast<qint64>(work_.size());
+                enqueue({std::async(std::launch::async,
+                                    [list = std::move(work_)] { return deflateList(list); }),
+                         [&update, slovo, count](const QByteArray& stored) {
+                             update.setInt(QStringLiteral("POCET"), count);
+                             update.setBlob(QStringLiteral("VYSKYTY"), stored);
+                             update.setString(QStringLiteral("SLOVO"), slovo);
+                             update.execute();
+                         }});
+                work_ = {};
             } else {
-                remove.setString(QStringLiteral("SLOVO"), slovo);
-                remove.execute();
+                enqueue({{}, [&remove, slovo](const QByteArray&) {
+                             remove.setString(QStringLiteral("SLOVO"), slovo);
+                             remove.execute();
+                         }});
             }
         } else {
             const QByteArray added = rows.getBlob(2);
             const size_t count = inflateList(added).size();  // checks the list as well
             if (count > 0) {
-                insert.setInt(QStringLiteral("ID"), rows.getInt(0));
-                insert.setString(QStringLiteral("SLOVO"), slovo);
-                insert.setInt(QStringLiteral("POCET"), static_cast<qint64>(count));
-                insert.setBlob(QStringLiteral("VYSKYTY"), added);
-                insert.execute();
+                const qint64 id = rows.getInt(0);
+                enqueue({{}, [&insert, id, slovo, count, added](const QByteArray&) {
+                             insert.setInt(QStringLiteral("ID"), id);
+                             insert.setString(QStringLiteral("SLOVO"), slovo);
+                             insert.setInt(QStringLiteral("POCET"), static_cast<qint64>(count));
+                             insert.setBlob(QStringLiteral("VYSKYTY"), added);
+                             insert.execute();
+                         }});
             }
         }
         if (++done % 100 == 0 && progress) progress(done, total);
     }
+    while (!pending.empty()) runOldest();
 }
 
 }  // namespace kodex::update

@@ -18,6 +18,15 @@ namespace kodex::update {
 
 namespace {
 
+// Deletes what an archive unpacked. The database layer leaves a lock file beside every part
+// database it attached; it goes with the part, so the work folder is left empty.
+void removeUnpackedParts(const QString& folder, const std::vector<tarchiveitem>& items) {
+    for (const tarchiveitem& item : items)
+        if (!item.folder && item.name.endsWith(QLatin1String(".FDB"), Qt::CaseInsensitive))
+            QFile::remove(QDir(folder).absoluteFilePath(item.name) + QStringLiteral(".lock"));
+    removeUnpacked(folder, items);
+}
+
 QString counters(int n, int of) {
     return n > 0 && of > 0 ? QStringLiteral(" %1/%2").arg(n).arg(of) : QString();
 }
@@ -107,7 +116,7 @@ tupdaterun::tupdaterun(QString source, db::Database& data, tupdateoptions option
     archive_ = !online_ && QFileInfo(source_).suffix().toLower() == QLatin1String("zip");
 }
 
-tupdaterun::~tupdaterun() { removeUnpacked(options_.workFolder, items_); }
+tupdaterun::~tupdaterun() { removeUnpackedParts(options_.workFolder, items_); }
 
 tupdateresult tupdaterun::prepare() {
     tupdateresult result;
@@ -212,6 +221,9 @@ tupdateresult tupdaterun::apply() {
     db::Transaction tr(data_);
     search::dropSearchIndex(data_.location());
     if (online_) return applyOnline(tr);
+    // Nothing is committed before the last part, so a cancel that arrives while a part is
+    // merged is honoured when that part ends: everything is rolled back, as the message says.
+    const auto stopped = [&] { return report_.cancelled && report_.cancelled(); };
     try {
         tr.start();
         tpartmerger merger(tr, options_.partCredentials);
@@ -221,6 +233,12 @@ tupdateresult tupdaterun::apply() {
                                 counters(n, static_cast<int>(parts.size())));
             merger.merge(parts[n - 1], report_.partial);
             if (report_.parts) report_.parts(n, static_cast<int>(parts.size()));
+            if (stopped()) {
+                tr.rollback();
+                result.outcome = tupdateoutcome::cancelled;
+                result.message = cancelledMessage();
+                return result;
+            }
         }
         tr.commit();
         result.outcome = tupdateoutcome::applied;
@@ -250,7 +268,7 @@ tupdateresult tupdaterun::applyOnline(db::Transaction& tr) {
             std::vector<tarchiveitem> unpacked;
             const QString work = options_.workFolder;
             const auto cleanUp = [&] {
-                removeUnpacked(work, unpacked);
+                removeUnpackedParts(work, unpacked);
                 QFile::remove(QDir(work).absoluteFilePath(archive));
             };
             try {

@@ -32,7 +32,9 @@ struct tupdatereport {
     std::function<void(qint64 done, qint64 total)> partial;
     // Parts finished of the parts to apply.
     std::function<void(int done, int total)> parts;
-    // Asked now and then; true stops unpacking (merging is never stopped half-way).
+    // Asked now and then; true stops unpacking and fetching, and after the part being merged
+    // stops an archive or part database from being applied (a merge is never stopped
+    // half-way).
     std::function<bool()> cancelled;
 };
 
@@ -56,7 +58,8 @@ enum class tupdateoutcome {
     nothingNewer,   // the package does not apply (KATNUM, no parts, only a program for a server)
     notPackage,     // an archive without a readable package description
     noDescription,  // a part description could not be read (the message is the reader's own)
-    cancelled,      // cancelled while unpacking: nothing applied
+    cancelled,      // cancelled while unpacking, or while an archive or part database was
+                    // merged: nothing applied
     failed,         // a failure while applying: nothing applied
 };
 
@@ -107,8 +110,10 @@ class tupdaterun {
     // Merges parts 1 to the last in one transaction, committed after the last part; any
     // failure rolls everything back. On-line, every part is fetched, unpacked, merged and
     // committed before the next, so a failure keeps the parts finished before it
-    // (partsApplied). applied, or failed with the message to show. Never raises. Call only
-    // after prepare() gave ready.
+    // (partsApplied); a cancel while fetching or unpacking counts as such a failure. A cancel
+    // reported while an archive's or part database's part is merged rolls everything back once
+    // that part ends (cancelled). applied, cancelled, or failed with the message to show.
+    // Never raises. Call only after prepare() gave ready.
     tupdateresult apply();
 
     // After a ready preparation that offers the program: obtains the program archive and its

@@ -332,6 +332,44 @@ TEST(SetOfInteger, LoadsTheOlderFormWithoutHeader) {
     EXPECT_TRUE(set.isEmpty());
 }
 
+// The older form may hold a block whose bitmap is all zero. Kept, it made the set look
+// non-empty while it counted nothing, and the set's own stored form did not load back.
+TEST(SetOfInteger, OlderFormBlocksWithoutMembersAreLeftOut) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<qint32> members;
+        qsizetype end;
+    };
+    const QByteArray bit0 = QByteArray(1, '\x01') + QByteArray(31, '\0');
+    const Case cases[] = {
+        // Found by the fuzz target: one empty block with trailing bytes after it.
+        {"fuzz input",
+         QByteArray::fromHex("01000000000000000000000000000000000000000000000000000000000000000000"
+                             "000000000000000000000000000000000000000400000100000008000000000b0a0b"
+                             "edf274"),
+         {},
+         40},
+        {"empty block first", le32(2) + le32(0) + QByteArray(32, '\0') + le32(3) + bit0, {768}, 76},
+        {"empty block between",
+         le32(3) + le32(0) + bit0 + le32(1) + QByteArray(32, '\0') + le32(2) + bit0,
+         {0, 512},
+         112},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tsetofinteger set = setOf({42});
+        EXPECT_EQ(set.loadFrom(c.bytes), c.end);
+        EXPECT_EQ(set.toVector(), c.members);
+        EXPECT_EQ(set.isEmpty(), c.members.empty());
+        EXPECT_EQ(set.count(), qint32(c.members.size()));
+        tsetofinteger again;
+        const QByteArray stored = set.toByteArray();
+        EXPECT_EQ(again.loadFrom(stored), stored.size());
+        EXPECT_EQ(again, set);
+    }
+}
+
 TEST(SetOfInteger, DamagedStoredFormsFailAndLeaveTheSetEmpty) {
     const QByteArray good = setOf({1, 300, 301, 9000}).toByteArray();
     QByteArray badSum = good;
@@ -362,6 +400,9 @@ TEST(SetOfInteger, DamagedStoredFormsFailAndLeaveTheSetEmpty) {
         {"older form cut short", le32(1) + QByteArray(35, '\0'), damaged},
         {"key out of range", keyTooLarge, damaged},
         {"block without members", QByteArray("INT1") + le32(1) + le32(0) + le32(0) + le32(0), crc},
+        // Found by the fuzz target: the mask names three bytes, all zero.
+        {"block whose named bytes are zero",
+         QByteArray::fromHex("494e5431010000000240000000010202000000000000000100000003"), crc},
         {"older form, keys descending",
          le32(2) + le32(1) + QByteArray(32, '\x01') + le32(0) + QByteArray(32, '\x01'), crc},
     };

@@ -2,6 +2,7 @@
 // the benchmarks rely on, and it keeps the reader's invariants.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <climits>
 #include <map>
@@ -263,6 +264,51 @@ TEST_F(SyntheticTest, PassesTheSelfCheckWithoutFindings) {
     EXPECT_EQ(r.scalar(QStringLiteral("select count(*) from USTANOVENI where DRUHTEXTU<>'O' and "
                                       "(NAZEV is null or trim(NAZEV)='')")),
               0);
+}
+
+// The later state an update brings: every row of the collection stays as it was under its
+// identifier, and after them come the share of changed acts asked for (amendments of existing
+// acts, their amending acts, a new act with text, a new release); the result still passes the
+// self-check.
+TEST_F(SyntheticTest, ALaterStateKeepsEveryEarlierRowAndChangesTheShareAsked) {
+    TestEnv env;
+    const QString later = env.path(QStringLiteral("later/PREDPISY.FDB"));
+    QDir().mkpath(env.path(QStringLiteral("later")));
+    const SyntheticSummary changed = generateSyntheticLater(later, 7, kActs, 10);
+    DataReader before(path);
+    DataReader after(later);
+    for (const char* table : {"KODEXY", "NOVELY", "HLADINY", "USTANOVENI", "ODKAZY", "PROVADI"}) {
+        SCOPED_TRACE(table);
+        const qint64 last =
+            before.scalar(QStringLiteral("select max(ID) from %1").arg(QLatin1String(table)));
+        const QString sql = QStringLiteral("select * from %1 where ID <= %2 order by ID")
+                                .arg(QLatin1String(table))
+                                .arg(last);
+        EXPECT_EQ(after.digest(sql), before.digest(sql));
+    }
+    // 30 acts change: 29 existing acts gain an amendment from one of three new amending acts,
+    // and one new act comes with its first text.
+    const qint64 lastEvent = before.scalar(QStringLiteral("select max(ID) from NOVELY"));
+    EXPECT_EQ(changed.acts, kActs + 4);
+    EXPECT_EQ(after.scalar(QStringLiteral("select count(*) from KODEXY")), kActs + 4);
+    EXPECT_EQ(after.scalar(QStringLiteral("select count(distinct KODEX) from NOVELY where ID > %1 "
+                                          "and DRUH_ZMENY='N' and KODEX <= %2")
+                               .arg(lastEvent)
+                               .arg(kActs)),
+              29);
+    EXPECT_EQ(after.scalar(QStringLiteral("select count(*) from NOVELY where ID > %1 and "
+                                          "HZACATEK > 0")
+                               .arg(lastEvent)),
+              30);
+    EXPECT_EQ(after.scalar(QStringLiteral("select max(KATNUM) from GENEZE")), 2);
+    EXPECT_GT(changed.words, 0);
+
+    const QString protocol =
+        runSelfCheck(env.path(QStringLiteral("later")), env.path(QStringLiteral("protokol.txt")));
+    const QStringList findings = protocolFindings(protocol);
+    EXPECT_TRUE(findings.isEmpty())
+        << findings.size()
+        << " findings, the first: " << findings.mid(0, 5).join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -788,14 +788,50 @@ std::vector<Provision> provisionsOf(const std::vector<Unit>& units) {
     return provisions;
 }
 
-}  // namespace
+// The acts a later state amends: acts with text of the kinds that are amended, neither repealed
+// nor with a version on a symbolic date, so that a new amendment simply follows their last
+// event. Drawn from their own random stream, so the collection itself stays as it was.
+std::vector<bool> actsToAmend(quint32 seed, const std::vector<PlannedAct>& acts,
+                              const std::vector<std::vector<PlannedEvent>>& plans, int wanted) {
+    std::vector<int> eligible;
+    for (size_t i = 0; i < acts.size(); ++i) {
+        const PlannedAct& a = acts[i];
+        const bool amendable = a.kind == Kind::Law || a.kind == Kind::Decree ||
+                               a.kind == Kind::GovernmentOrder || a.kind == Kind::Resolution;
+        if (!a.hasText || !amendable) continue;
+        const bool settled = std::none_of(plans[i].begin(), plans[i].end(), [](const auto& e) {
+            return e.kind == u'Z' || isSymbolic(e.effective);
+        });
+        if (settled) eligible.push_back(static_cast<int>(i) + 1);
+    }
+    Random pick(seed ^ 0x2545f491u);
+    std::vector<bool> chosen(acts.size() + 1, false);
+    for (int n = 0; n < wanted && !eligible.empty(); ++n) {
+        const int at = pick.between(0, static_cast<int>(eligible.size()) - 1);
+        chosen[static_cast<size_t>(eligible[static_cast<size_t>(at)])] = true;
+        eligible.erase(eligible.begin() + at);
+    }
+    return chosen;
+}
 
-SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCount,
-                                   const SyntheticProgress& progress) {
+SyntheticSummary generate(const QString& path, quint32 seed, int actCount, int changedPercent,
+                          const SyntheticProgress& progress) {
     if (actCount < 1) throw std::invalid_argument("a collection needs at least one act");
+    if (changedPercent < 0 || changedPercent > 100)
+        throw std::invalid_argument("the changed share is a percentage");
     Random rnd(seed);
     std::vector<PlannedAct> acts = planActs(rnd, actCount);
     const std::vector<std::vector<PlannedEvent>> plans = planEvents(rnd, acts);
+    // A later state: of the acts it touches, one in twenty-five is new (with its first text),
+    // the others gain an amendment; a new amending act without text causes about ten of them.
+    const int changed = changedPercent == 0 ? 0 : std::max(1, actCount * changedPercent / 100);
+    const int newLaws = changed == 0 ? 0 : std::max(1, changed / 25);
+    const std::vector<bool> amended = actsToAmend(seed, acts, plans, changed - newLaws);
+    struct KeptAct {
+        std::vector<Unit> units;
+        int lastEffective = 0;
+    };
+    std::vector<std::pair<int, KeptAct>> kept;
 
     DataBuilder builder(path);
     addStandardPeriodicals(builder);
@@ -828,6 +864,50 @@ SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCou
     std::vector<CitableSpan> spans(acts.size() + 1);
     LegalText legal(rnd, 2000 + actCount);
     Citations citations{rnd, acts, spans};
+    // For a later state: the links that lead to each act, so that a version the later state
+    // adds to an act gets its rows of them, as the publisher writes a link once per version of
+    // its target.
+    struct IncomingLink {
+        int fromText = 0;
+        int number = 0;
+        int direction = 0;
+        int kind = 0;
+    };
+    std::vector<std::vector<IncomingLink>> incoming(changed > 0 ? acts.size() + 1 : 0);
+    const auto writeVersion = [&](int id, int event, QChar kind, int effective,
+                                  std::vector<Unit>& units, int citedOn) {
+        const Version version = builder.addVersion(event, provisionsOf(units));
+        ++summary.versions;
+        const auto section = std::find_if(units.begin(), units.end(), [](const Unit& u) {
+            return u.path == QLatin1String("par1") || u.path == QLatin1String("cl1");
+        });
+        targets[static_cast<size_t>(id)].push_back(
+            {effective, event, version.level(static_cast<int>(section - units.begin()))});
+        if (kind == u'A' && !isSymbolic(effective)) spans[static_cast<size_t>(id)].from = effective;
+        // A link belongs to the wording that carries it; every version that shows the wording
+        // has it in its summary, with the target's version valid on its day.
+        for (size_t i = 0; i < units.size(); ++i) {
+            Unit& u = units[i];
+            const bool newWording = u.text != version.texts[i];
+            u.text = version.texts[i];
+            for (size_t k = 0; k < u.links.size(); ++k) {
+                const UnitLink& link = u.links[k];
+                const std::vector<TargetVersion>& to = targets[static_cast<size_t>(link.target)];
+                if (newWording) {
+                    for (const TargetVersion& t : to)
+                        builder.addLink(
+                            {u.text, static_cast<int>(k) + 1, t.level, link.direction, link.kind});
+                    if (!incoming.empty())
+                        incoming[static_cast<size_t>(link.target)].push_back(
+                            {u.text, static_cast<int>(k) + 1, link.direction, link.kind});
+                }
+                const TargetVersion* valid = &to.front();
+                for (const TargetVersion& t : to)
+                    if (t.effective <= citedOn) valid = &t;
+                builder.addLinkSummary({event, id, valid->event, link.target});
+            }
+        }
+    };
     for (int id = 1; id <= actCount; ++id) {
         const PlannedAct& act = acts[id - 1];
         citations.current = id;
@@ -849,35 +929,12 @@ SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCou
             } else {
                 amend(legal, citations, units);
             }
-            const Version version = builder.addVersion(event, provisionsOf(units));
-            ++summary.versions;
-            const auto section = std::find_if(units.begin(), units.end(), [](const Unit& u) {
-                return u.path == QLatin1String("par1") || u.path == QLatin1String("cl1");
-            });
-            targets[id].push_back({planned.effective, event,
-                                   version.level(static_cast<int>(section - units.begin()))});
-            if (planned.kind == u'A' && !isSymbolic(planned.effective))
-                spans[id].from = planned.effective;
-            // A link belongs to the wording that carries it; every version that shows the
-            // wording has it in its summary, with the target's version valid on its day.
-            for (size_t i = 0; i < units.size(); ++i) {
-                Unit& u = units[i];
-                const bool newWording = u.text != version.texts[i];
-                u.text = version.texts[i];
-                for (size_t k = 0; k < u.links.size(); ++k) {
-                    const UnitLink& link = u.links[k];
-                    const std::vector<TargetVersion>& to =
-                        targets[static_cast<size_t>(link.target)];
-                    if (newWording)
-                        for (const TargetVersion& t : to)
-                            builder.addLink({u.text, static_cast<int>(k) + 1, t.level,
-                                             link.direction, link.kind});
-                    const TargetVersion* valid = &to.front();
-                    for (const TargetVersion& t : to)
-                        if (t.effective <= citations.date) valid = &t;
-                    builder.addLinkSummary({event, id, valid->event, link.target});
-                }
-            }
+            writeVersion(id, event, planned.kind, planned.effective, units, citations.date);
+        }
+        if (amended[static_cast<size_t>(id)]) {
+            int last = 0;
+            for (const PlannedEvent& e : plans[id - 1]) last = std::max(last, e.effective);
+            kept.push_back({id, {units, last}});
         }
         if ((act.kind == Kind::Decree || act.kind == Kind::GovernmentOrder) && act.hasText &&
             rnd.percent(60)) {
@@ -891,6 +948,95 @@ SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCou
             }
         }
         if (progress && (id % 1000 == 0 || id == actCount)) progress(id, actCount);
+    }
+
+    if (changed > 0) {
+        // The later state's acts come after everything above, so that every identifier the
+        // earlier state handed out stays what it was. They are published at the end of 2026
+        // in the Collection, numbered on from the last act of that year.
+        Random change(seed ^ 0x6c8e9cf5u);
+        LegalText newLegal(change, 500);
+        Citations newCitations{change, acts, spans};
+        int number = 0;
+        int issue = 0;
+        int page = 0;
+        for (const PlannedAct& a : acts)
+            if (a.year == 2026 && a.periodical == kCollection) {
+                number = std::max(number, a.number);
+                issue = std::max(issue, a.issue);
+                page = std::max(page, a.lastPage);
+            }
+        const int published = dayNumber(2026, 12, 30);
+        const auto addNewAct = [&](Kind kind, bool hasText, int topic) {
+            PlannedAct a;
+            a.kind = kind;
+            a.year = 2026;
+            a.number = ++number;
+            a.issue = issue + 1;
+            a.published = published;
+            a.firstPage = page + 1;
+            a.lastPage = page + 1 + change.between(0, 12);
+            page = a.lastPage;
+            a.topic = topic;
+            a.hasText = hasText;
+            acts.push_back(a);
+            targets.emplace_back();
+            spans.emplace_back();
+            incoming.emplace_back();
+            return static_cast<int>(acts.size());
+        };
+        const int topics = static_cast<int>(std::size(kTopics));
+        // The amending acts, each causing the amendments of up to ten kept acts.
+        for (size_t first = 0; first < kept.size(); first += 10) {
+            const size_t end = std::min(kept.size(), first + 10);
+            const int cause = addNewAct(Kind::Amending, false,
+                                        acts[static_cast<size_t>(kept[first].first) - 1].topic);
+            acts.back().firstTarget = kept[first].first;
+            acts.back().targets = static_cast<int>(end - first);
+            titles.push_back(titlesOf(change, acts, acts.back()));
+            builder.addAct({cause, number, 2026, kCollection, acts.back().issue, published,
+                            acts.back().firstPage, acts.back().lastPage, titles.back().shortTitle,
+                            titles.back().fullTitle, true});
+            builder.addEvent({0, cause, cause, u'A', published + 1});
+            ++summary.events;
+            for (size_t k = first; k < end; ++k) {
+                const int id = kept[k].first;
+                KeptAct& act = kept[k].second;
+                const int effective =
+                    std::max(act.lastEffective + change.between(1, 30), published + 1);
+                const int event = builder.addEvent({0, id, cause, u'N', effective});
+                ++summary.events;
+                newCitations.current = id;
+                newCitations.date = effective;
+                amend(newLegal, newCitations, act.units);
+                writeVersion(id, event, u'N', effective, act.units, effective);
+                const int level = targets[static_cast<size_t>(id)].back().level;
+                for (const IncomingLink& in : incoming[static_cast<size_t>(id)])
+                    builder.addLink({in.fromText, in.number, level, in.direction, in.kind});
+            }
+        }
+        for (int n = 0; n < newLaws; ++n) {
+            const int id = addNewAct(Kind::Law, true, change.between(0, topics - 1));
+            titles.push_back(titlesOf(change, acts, acts.back()));
+            const PlannedAct& act = acts.back();
+            builder.addAct({id, act.number, act.year, act.periodical, act.issue, act.published,
+                            act.firstPage, act.lastPage, titles.back().shortTitle,
+                            titles.back().fullTitle, false});
+            const int effective = dayNumber(2027, 1, 1);
+            const int event = builder.addEvent({0, id, id, u'A', effective});
+            ++summary.events;
+            newCitations.current = id;
+            newCitations.date = effective;
+            const int linkTarget = change.percent(30) ? newCitations.pick() : 0;
+            std::vector<Unit> units =
+                firstText(newLegal, newCitations, act, titles.back(), linkTarget);
+            writeVersion(id, event, u'A', effective, units, effective);
+        }
+        // The release the update brings: current to the end of the year, catalogue number on.
+        builder.addRelease({2, dayNumber(2026, 12, 31), QStringLiteral("63"),
+                            QStringLiteral("2026"), QStringLiteral("Plná verze"), 2});
+        summary.acts = static_cast<int>(acts.size());
+        actCount = summary.acts;
     }
 
     // The editorial selection: acts with text except amending acts, grouped by subject, the
@@ -921,6 +1067,18 @@ SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCou
     summary.wordForms = words.dictionary.rows;
     builder.finish();
     return summary;
+}
+
+}  // namespace
+
+SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCount,
+                                   const SyntheticProgress& progress) {
+    return generate(path, seed, actCount, 0, progress);
+}
+
+SyntheticSummary generateSyntheticLater(const QString& path, quint32 seed, int actCount,
+                                        int changedPercent, const SyntheticProgress& progress) {
+    return generate(path, seed, actCount, changedPercent, progress);
 }
 
 }  // namespace kodex::datagen

@@ -38,4 +38,14 @@ using SyntheticProgress = std::function<void(int done, int total)>;
 SyntheticSummary generateSynthetic(const QString& path, quint32 seed, int actCount,
                                    const SyntheticProgress& progress = {});
 
+// A later state of the same collection, as the next update would bring it: everything
+// generateSynthetic(path, seed, actCount) writes, row for row with the same identifiers, and
+// after it changedPercent per cent of actCount acts changed: most gain an amendment (a new
+// version with one to three provisions in a new wording, now and then a section more or
+// less, caused by a new amending act without text), one in twenty-five is a new act with its
+// first text. The subset is fixed by seed. The word index and dictionary cover the new state.
+// Raises what generateSynthetic raises, and std::invalid_argument for a share outside 0..100.
+SyntheticSummary generateSyntheticLater(const QString& path, quint32 seed, int actCount,
+                                        int changedPercent, const SyntheticProgress& progress = {});
+
 }  // namespace kodex::datagen

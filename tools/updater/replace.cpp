@@ -83,8 +83,17 @@ QString replaceProgramFiles(const QString& fromFolder, const QString& programFol
         }
         done.push_back({target, hadOld});
     }
-    for (const auto& [target, hadOld] : done)
-        if (hadOld) QFile::remove(target + kOld);
+    // What was moved aside may be a folder that stood where the new program has a file; left
+    // behind, it would make the next update fail when it moves that file aside.
+    for (const auto& [target, hadOld] : done) {
+        if (!hadOld) continue;
+        const QString aside = target + kOld;
+        const QFileInfo info(aside);
+        if (info.isDir() && !info.isSymLink())
+            QDir(aside).removeRecursively();
+        else
+            QFile::remove(aside);
+    }
     return {};
 }
 

@@ -82,6 +82,16 @@ Tfupdate::Tfupdate(QWidget* parent, const QString& fileName, db::Database& data,
     layout->addLayout(buttons);
     resize(460, 260);
 
+    // The names the scripted tests and the test mode find the controls by.
+    setObjectName(QStringLiteral("Tfupdate"));
+    bbupdate->setObjectName(QStringLiteral("bbupdate"));
+    bbcancel->setObjectName(QStringLiteral("bbcancel"));
+    sgupdates->setObjectName(QStringLiteral("sgupdates"));
+    lpocet->setObjectName(QStringLiteral("lpocet"));
+    lprogress->setObjectName(QStringLiteral("lprogress"));
+    pbpartial->setObjectName(QStringLiteral("pbpartial"));
+    pbtotal->setObjectName(QStringLiteral("pbtotal"));
+
     connect(bbupdate, &QPushButton::clicked, this, [this] { bbupdateClick(); });
     connect(bbcancel, &QPushButton::clicked, this, &Tfupdate::reject);
 

@@ -1,6 +1,7 @@
 // The update windows over packages of the update tests' corpora: the dialog lists the parts of
 // an archive from the last down and applies them on "Aktualizovat !", applies a part database
-// at once, reports a package for another KATNUM, and the source dialog refuses an empty file.
+// at once, reports a package for another KATNUM, updates on-line from a server on 127.0.0.1,
+// honours "Storno" while it applies, and the source dialog refuses an empty file.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "../httpserver.h"
 #include "../packagefixture.h"
 #include "core/interaction.h"
 #include "datagen/package.h"
@@ -40,6 +42,9 @@ class UpdateWindowsTest : public ::testing::Test {
         updatetest::build(env_->path(u"new"_s), env_->path(u"newdb"_s));
         datagen::packageFromDatabases(env_->path(u"olddb/PREDPISY.FDB"_s),
                                       env_->path(u"newdb/PREDPISY.FDB"_s), env_->path(u"pkg"_s), 2);
+        datagen::packageFromDatabases(env_->path(u"olddb/PREDPISY.FDB"_s),
+                                      env_->path(u"newdb/PREDPISY.FDB"_s), env_->path(u"pkg3"_s),
+                                      3);
         fresh_ = new updatetest::tcontents(updatetest::contents(env_->path(u"newdb"_s)));
         old_ = new updatetest::tcontents(updatetest::contents(env_->path(u"olddb"_s)));
     }
@@ -190,6 +195,103 @@ TEST_F(UpdateWindowsTest, ANewProgramIsHandedToTheUpdaterOnlyWhenTheUserAgrees) 
         data.close();
         // The data parts stay applied either way.
         EXPECT_TRUE(updatetest::contents(folder) == *fresh_);
+    }
+}
+
+// Clicks "Aktualizovat !" once the list is there.
+void clickUpdateWhenListed(Tfupdate& dialog, QStringList* listed = nullptr) {
+    if (!dialog.bbupdate->isEnabled()) {
+        QTimer::singleShot(20, &dialog,
+                           [&dialog, listed] { clickUpdateWhenListed(dialog, listed); });
+        return;
+    }
+    if (listed)
+        for (int row = 0; row < dialog.sgupdates->rowCount(); ++row)
+            *listed << dialog.sgupdates->item(row, 1)->text();
+    dialog.bbupdate->click();
+}
+
+TEST_F(UpdateWindowsTest, AnOnlineUpdateChosenInTheSourceDialogComesFromTheServer) {
+    updatetest::thttpserver server(env_->path(u"pkg3"_s));
+    update::ui::Tfupdateselect select(nullptr, false, QDir::tempPath(), false);
+    select.show();
+    select.rbinternet->click();
+    select.accept();
+    ASSERT_FALSE(select.isVisible());
+    ASSERT_TRUE(select.online());
+
+    const QString folder = oldCopy();
+    db::Database data;
+    data.open(folder + u"/PREDPISY.FDB"_s, datagen::publisherCredentials());
+    update::tupdateoptions o = options();
+    o.onlineBase = QUrl(server.base());
+    Tfupdate dialog(nullptr, select.online() ? QString() : select.fileName(), data, o);
+    QStringList listed;
+    QTimer::singleShot(20, &dialog, [&] { clickUpdateWhenListed(dialog, &listed); });
+    EXPECT_EQ(dialog.run(), Tfupdate::tresult::yes) << dialog.errorText().toStdString();
+    EXPECT_EQ(listed, QStringList({u"Aktualizace právních předpisů, část 3 z 3"_s,
+                                   u"Aktualizace právních předpisů, část 2 z 3"_s,
+                                   u"Aktualizace právních předpisů, část 1 z 3"_s}));
+    EXPECT_EQ(server.requested,
+              QStringList({u"a00.ini"_s, u"a00_003.ini"_s, u"a00_002.ini"_s, u"a00_001.ini"_s,
+                           u"a00_001.zip"_s, u"a00_002.zip"_s, u"a00_003.zip"_s}));
+    data.close();
+    EXPECT_TRUE(updatetest::contents(folder) == *fresh_);
+}
+
+TEST_F(UpdateWindowsTest, StornoWhileApplyingEndsWithItsMessage) {
+    updatetest::thttpserver server(env_->path(u"pkg3"_s));
+    // What part 1 of three gives alone: an on-line run keeps the parts finished before Storno.
+    const QString firstPart = oldCopy();
+    {
+        db::Database data;
+        data.open(firstPart + u"/PREDPISY.FDB"_s, datagen::publisherCredentials());
+        ASSERT_EQ(update::applyPackage(env_->path(u"pkg3/a00_001.FDB"_s), data, options()).outcome,
+                  update::tupdateoutcome::applied);
+    }
+    const updatetest::tcontents afterFirst = updatetest::contents(firstPart);
+
+    struct tcase {
+        const char* name;
+        QString source;   // empty: the server
+        QString clickAt;  // the caption shown when "Storno" is clicked
+        const updatetest::tcontents* expected;
+    };
+    const tcase cases[] = {
+        {"archive, while part 1 of 3 is merged", env_->path(u"pkg3/a00.zip"_s),
+         u"Aktualizace právních předpisů 1/3"_s, old_},
+        {"on-line, while part 2 of 3 is fetched", QString(), u"Stahování aktualizace 2/3"_s,
+         &afterFirst},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        interaction_.clear();
+        const QString folder = oldCopy();
+        db::Database data;
+        data.open(folder + u"/PREDPISY.FDB"_s, datagen::publisherCredentials());
+        update::tupdateoptions o = options();
+        o.onlineBase = QUrl(server.base());
+        Tfupdate dialog(nullptr, c.source, data, o);
+        // The caption and the button are found by their names, as a script finds them.
+        const QLabel* caption = dialog.findChild<QLabel*>(u"lprogress"_s);
+        QPushButton* storno = dialog.findChild<QPushButton*>(u"bbcancel"_s);
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(storno, nullptr);
+        QTimer* watch = new QTimer(&dialog);
+        bool clicked = false;
+        QObject::connect(watch, &QTimer::timeout, &dialog, [&] {
+            if (clicked || caption->text() != c.clickAt) return;
+            clicked = true;
+            storno->click();
+        });
+        watch->start(0);
+        QTimer::singleShot(20, &dialog, [&] { clickUpdateWhenListed(dialog); });
+        EXPECT_EQ(dialog.run(), Tfupdate::tresult::abort) << dialog.errorText().toStdString();
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(interaction_.texts(tinteractionkind::error),
+                  std::vector<QString>({u"Aktualizace byla přerušena"_s}));
+        data.close();
+        EXPECT_TRUE(updatetest::contents(folder) == *c.expected);
     }
 }
 
