@@ -193,15 +193,23 @@ const std::vector<int>& tactlist::sequence(const QString& order) {
     if (!textual) {
         // Numbers sort as the index walks them: nulls first going up and last going down, equal
         // keys in the order the rows were written (by ID).
+        // The keys are taken out of the rows once: the order by area is sorted again after
+        // every change of area, over every row of the list.
+        std::vector<std::vector<std::optional<qint32>>> columns(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            columns[k].reserve(all_.size());
+            for (const tlistrow& row : all_) columns[k].push_back(numberKey(row, keys[k].column));
+        }
         for (size_t i = 0; i < all_.size(); ++i) positions.push_back(int(i));
         std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
-            for (const tsortkey& key : keys) {
-                const std::optional<qint32> ka = numberKey(all_[size_t(a)], key.column);
-                const std::optional<qint32> kb = numberKey(all_[size_t(b)], key.column);
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const std::optional<qint32>& ka = columns[k][size_t(a)];
+                const std::optional<qint32>& kb = columns[k][size_t(b)];
                 if (ka == kb) continue;
+                const bool descending = keys[k].descending;
                 if (ka.has_value() != kb.has_value())
-                    return key.descending ? ka.has_value() : kb.has_value();
-                return key.descending ? *ka > *kb : *ka < *kb;
+                    return descending ? ka.has_value() : kb.has_value();
+                return descending ? *ka > *kb : *ka < *kb;
             }
             return false;
         });
