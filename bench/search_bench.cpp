@@ -388,6 +388,13 @@ int main(int argc, char** argv) {
                         peaks[2] / 1024.0);
             std::printf("%-18s %s\n", "",
                         qPrintable(counts.section(QStringLiteral(", ftsx"), 0, 0)));
+            const QByteArray what = QByteArray("search: ") + kQueryNames[q];
+            bench::figure(
+                what.constData(), bench::median(times[0]), "ms",
+                {{"SQLite FTS5", bench::median(times[1])}, {"scan", bench::median(times[2])}});
+            if (q == 0)
+                bench::figure((what + " peak memory").constData(), peaks[0] / 1024.0, "MiB",
+                              {{"SQLite FTS5", peaks[1] / 1024.0}, {"scan", peaks[2] / 1024.0}});
         }
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
