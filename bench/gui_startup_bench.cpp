@@ -247,8 +247,8 @@ int main(int argc, char** argv) {
     std::printf("peak memory with the window:     %ld KiB\n", windowPeakKb);
     bench::figure("start-up: list shown in the window", windowMs, "ms",
                   {{"data module alone", dataMs}});
-    if (!sortOrder.isEmpty())
-        bench::figure("re-sort by title (first)", bench::median(sortTimes[sortOrder.first()]),
+    if (!sortOrder.empty())
+        bench::figure("re-sort by title (first)", bench::median(sortTimes[sortOrder.front()]),
                       "ms");
     bench::figure("start-up with the window: peak memory", windowPeakKb / 1024.0, "MiB");
     return 0;
