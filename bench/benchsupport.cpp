@@ -220,6 +220,14 @@ double cpuMilliseconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+void figure(const char* what, double ours, const char* unit,
+            const std::vector<tpeerfigure>& peers) {
+    std::printf("FIGURE\t%s\t%.1f\t%s", what, ours, unit);
+    for (const tpeerfigure& p : peers) std::printf("\t%s=%.1f", p.peer, p.value);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());

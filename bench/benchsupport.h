@@ -40,6 +40,16 @@ long peakKilobytes();
 double cpuMilliseconds();
 double median(std::vector<double> values);
 
+// One figure for the summary that bench/run-all collects from every benchmark's output: a line
+// "FIGURE<tab>what<tab>ours<tab>unit" followed by "<tab>peer=value" for each peer measured on
+// the same input in the same run, printed beside the benchmark's own lines.
+struct tpeerfigure {
+    const char* peer;
+    double value;
+};
+void figure(const char* what, double ours, const char* unit,
+            const std::vector<tpeerfigure>& peers = {});
+
 // What a child process measured: its standard output is "<microseconds> <kB> <more words...>".
 struct tchildfigures {
     double ms = 0;

@@ -116,6 +116,8 @@ void printRow(const char* what, double kodexMs, const tpeers& peers, long kb) {
     std::printf("%-42s %10.2f %10.2f %10.2f", what, kodexMs, peers.difflibMs, peers.gitMs);
     if (kb >= 0) std::printf(" %10ld", kb);
     std::printf("\n");
+    bench::figure((QByteArray("compare: ") + what).constData(), kodexMs, "ms cpu",
+                  {{"difflib", peers.difflibMs}, {"git", peers.gitMs}});
 }
 
 // (a) The act of the collection with the most levels in its last version, among acts with

@@ -245,5 +245,11 @@ int main(int argc, char** argv) {
         std::printf("re-sort by title %-16s %8.1f ms  (goal < 200 ms)\n", qPrintable(key + ":"),
                     bench::median(sortTimes[key]));
     std::printf("peak memory with the window:     %ld KiB\n", windowPeakKb);
+    bench::figure("start-up: list shown in the window", windowMs, "ms",
+                  {{"data module alone", dataMs}});
+    if (!sortOrder.empty())
+        bench::figure("re-sort by title (first)", bench::median(sortTimes[sortOrder.front()]),
+                      "ms");
+    bench::figure("start-up with the window: peak memory", windowPeakKb / 1024.0, "MiB");
     return 0;
 }

@@ -277,8 +277,7 @@ int main(int argc, char** argv) {
     const viewer::tviewercontext context = viewerData.context();
 
     std::printf("act of %d levels%s, screen %d x %d at 96 dpi, zoom 100, %d runs (best)\n",
-                v.last - v.first + 1, scrambled ? " (letters scrambled)" : "", width, height,
-                runs);
+                v.last - v.first + 1, scrambled ? " (letters scrambled)" : "", width, height, runs);
     double bestFloor = 1e99;
     tresult best;
     best.open = best.pageThrough = 1e99;
@@ -313,6 +312,8 @@ int main(int argc, char** argv) {
     std::printf("  layout alone (every unit again, no painting) %.1f ms\n", best.layoutOnly);
     std::printf("memory: document %ld kB, lines of the whole act %ld kB\n", best.loadKb,
                 best.linesKb);
+    bench::figure("open the largest act to its first screen", best.open, "ms",
+                  {{"fetch floor", bestFloor}});
 
     if (arguments.contains(QStringLiteral("--no-document"))) return 0;
     // The same text in QTextDocument.
@@ -341,5 +342,7 @@ int main(int argc, char** argv) {
         best.pageThrough, doc.layout + doc.paint, (doc.layout + doc.paint) / best.pageThrough);
     std::printf("  with QTextDocument's reading of the HTML counted too: %.1f x\n",
                 (doc.build + doc.layout + doc.paint) / best.pageThrough);
+    bench::figure("page through the largest act", best.pageThrough, "ms",
+                  {{"QTextDocument layout + paint", doc.layout + doc.paint}});
     return 0;
 }

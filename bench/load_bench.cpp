@@ -108,6 +108,9 @@ int main(int argc, char** argv) {
         std::printf("fetch floor:     %8.1f ms  (peak +%ld KiB)\n", floor, floorKb);
         std::printf("load to document:%8.1f ms  (peak +%ld KiB)\n", load, loadKb);
         std::printf("ratio load/floor:%8.2f  (goal < 2)\n", load / floor);
+        bench::figure("load of the largest act", load, "ms", {{"fetch floor", floor}});
+        bench::figure("load of the largest act: peak memory added", loadKb / 1024.0, "MiB",
+                      {{"fetch floor", floorKb / 1024.0}});
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -211,5 +211,9 @@ int main(int argc, char** argv) {
         document.cpu / ours.cpu, document.ms / ours.ms);
     std::printf("memory: whole act %ld kB for %d pages, a quarter %ld kB for %d pages\n", ours.kb,
                 ours.pages, quarter.kb, quarter.pages);
+    bench::figure("print the largest act to PDF", ours.cpu, "ms cpu",
+                  {{"QTextDocument::print", document.cpu}});
+    bench::figure("print the largest act: peak memory added", ours.kb / 1024.0, "MiB",
+                  {{"QTextDocument::print", document.kb / 1024.0}});
     return 0;
 }

@@ -424,6 +424,16 @@ int main(int argc, char** argv) {
             std::printf("%-18s %-28s %12.2f %10.1f   (publisher's lists only; %s)\n", "", "",
                         bench::median(times[1]), peaks[1] / 1024.0, qPrintable(oldCounts));
             std::printf("%-18s %s\n", "", qPrintable(counts));
+            const QByteArray what = QByteArray("search: ") + kQueryNames[q];
+            bench::figure(what.constData(), bench::median(times[0]), "ms",
+                          {{"publisher's lists only", bench::median(times[1])},
+                           {"SQLite FTS5", bench::median(times[2])},
+                           {"scan", bench::median(times[3])}});
+            if (q == 0)
+                bench::figure((what + " peak memory").constData(), peaks[0] / 1024.0, "MiB",
+                              {{"publisher's lists only", peaks[1] / 1024.0},
+                               {"SQLite FTS5", peaks[2] / 1024.0},
+                               {"scan", peaks[3] / 1024.0}});
         }
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

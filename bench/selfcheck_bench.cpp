@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
                     list::registers().versions.count(), bench::statusKilobytes("VmRSS:"));
         // Each step runs as a list of its own, so that it can be timed.
         const list::tselfchecksteps all = viewer::selfCheckSteps();
+        const double allCpu = bench::cpuMilliseconds();
         for (const list::tselfcheckstep& step : all.steps()) {
             list::tselfchecksteps one;
             if (step.report)
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
                         bench::statusKilobytes("VmHWM:"));
         }
         std::printf("protocol: %lld bytes\n", static_cast<long long>(protocol.written()));
+        bench::figure("self-check, every step", (bench::cpuMilliseconds() - allCpu) / 1000,
+                      "s cpu");
+        bench::figure("self-check: peak memory", bench::statusKilobytes("VmHWM:") / 1024.0, "MiB");
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

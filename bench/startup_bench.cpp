@@ -117,7 +117,10 @@ int main(int argc, char** argv) {
         const double floor = floors[floors.size() / 2], start = starts[starts.size() / 2];
         std::printf("big query floor:   %8.1f ms  (peak %ld KiB)\n", floor, floorKb);
         std::printf("data module start: %8.1f ms  (peak %ld KiB)\n", start, startKb);
-        std::printf("ratio start/floor: %8.2f  (goal < 3)\n", start / floor);
+        std::printf("ratio start/floor: %8.2f  (goal < 2)\n", start / floor);
+        bench::figure("start-up: data module", start, "ms", {{"big query floor", floor}});
+        bench::figure("start-up: peak memory", startKb / 1024.0, "MiB",
+                      {{"big query floor", floorKb / 1024.0}});
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

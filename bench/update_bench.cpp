@@ -189,6 +189,11 @@ int main(int argc, char** argv) {
                     build.wallMs / 1000, build.cpuMs / 1000, "-");
         std::printf("%-34s %10.3f %10.3f %10s\n", "ratio apply / fresh build (goal <= 0.1)",
                     applyWall / build.wallMs, applyCpu / build.cpuMs, "");
+        bench::figure("update: apply 1 % of the acts", applyWall / 1000, "s",
+                      {{"fresh build", build.wallMs / 1000}});
+        bench::figure("update: apply, processor time", applyCpu / 1000, "s",
+                      {{"fresh build", build.cpuMs / 1000}});
+        bench::figure("update: apply, peak memory", bench::median(peak) / 1024, "MiB");
     } catch (const db::Error& e) {
         fail(e.message());
     } catch (const std::exception& e) {

@@ -101,9 +101,11 @@ bool upgradeProfileSchema(db::Database& profile, db::Transaction& tr);
 
 // The work tables of the temporary database: SEZNAM, HHLADINY, HZMENY, HNOVINKY, HNOVINKYV.
 void createTemporaryTables(db::Transaction& tr);
-// The indexes of the temporary database, made after the act list is written.
+// The indexes of the temporary database, made after the act list is written. Of the indexes
+// of SEZNAM only those over a title or an abbreviation are made: the list walks them for the
+// orders the database's collation decides and sorts the numeric orders itself.
 void createTemporaryIndexes(db::Transaction& tr);
-// The index names of SEZNAM with their columns and direction (used to order the list).
+// The index names of SEZNAM with their columns and direction (the list's order names).
 struct tlistindex {
     const char* name;
     const char* columns;  // comma separated

@@ -71,8 +71,11 @@ std::optional<qint32> optionalInteger(const db::Statement& st, int column) {
 
 const QString tactlist::kDefaultOrder = QStringLiteral("IROKD");
 
-tactlist::tactlist(db::Transaction& transaction, tregisters& registers)
-    : transaction_(transaction), registers_(registers), order_(kDefaultOrder) {}
+tactlist::tactlist(db::Transaction& transaction, tregisters& registers, db::Transaction* writer)
+    : transaction_(transaction),
+      writer_(writer ? *writer : transaction),
+      registers_(registers),
+      order_(kDefaultOrder) {}
 
 QStringList tactlist::orderNames() {
     QStringList names;
@@ -142,6 +145,9 @@ void tactlist::load() {
     }
     if (own) transaction_.commit();
     all_ = std::move(rows);
+    stored_.clear();
+    stored_.reserve(all_.size());
+    for (const tlistrow& row : all_) stored_.push_back(row.poradi);
     titleSize_ = titleSize;
     sequences_.clear();
     loaded_ = true;
@@ -187,15 +193,23 @@ const std::vector<int>& tactlist::sequence(const QString& order) {
     if (!textual) {
         // Numbers sort as the index walks them: nulls first going up and last going down, equal
         // keys in the order the rows were written (by ID).
+        // The keys are taken out of the rows once: the order by area is sorted again after
+        // every change of area, over every row of the list.
+        std::vector<std::vector<std::optional<qint32>>> columns(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            columns[k].reserve(all_.size());
+            for (const tlistrow& row : all_) columns[k].push_back(numberKey(row, keys[k].column));
+        }
         for (size_t i = 0; i < all_.size(); ++i) positions.push_back(int(i));
         std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
-            for (const tsortkey& key : keys) {
-                const std::optional<qint32> ka = numberKey(all_[size_t(a)], key.column);
-                const std::optional<qint32> kb = numberKey(all_[size_t(b)], key.column);
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const std::optional<qint32>& ka = columns[k][size_t(a)];
+                const std::optional<qint32>& kb = columns[k][size_t(b)];
                 if (ka == kb) continue;
+                const bool descending = keys[k].descending;
                 if (ka.has_value() != kb.has_value())
-                    return key.descending ? ka.has_value() : kb.has_value();
-                return key.descending ? *ka > *kb : *ka < *kb;
+                    return descending ? ka.has_value() : kb.has_value();
+                return descending ? *ka > *kb : *ka < *kb;
             }
             return false;
         });
@@ -251,9 +265,59 @@ void tactlist::setPoradix(qint32 id, qint32 value) {
     if (at != all_.end() && at->id == id) at->poradix = value;
 }
 
+void tactlist::writeOrder() {
+    if (!loaded_) return;
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < all_.size(); ++i) {
+        if (all_[i].poradi != stored_[i]) changed.push_back(i);
+    }
+    if (changed.empty()) return;
+    const bool own = !writer_.isActive();
+    try {
+        if (own) writer_.start();
+        {
+            db::Statement update(writer_);
+            update.prepare(QStringLiteral("update SEZNAM set PORADI=:PORADI where ID=:ID"));
+            for (const size_t i : changed) {
+                const std::optional<qint32>& poradi = all_[i].poradi;
+                if (poradi) {
+                    update.setInt(QStringLiteral("PORADI"), *poradi);
+                } else {
+                    update.setNull(QStringLiteral("PORADI"));
+                }
+                update.setInt(QStringLiteral("ID"), all_[i].id);
+                update.execute();
+            }
+        }
+        if (own) {
+            writer_.commit();
+        } else {
+            writer_.commitRetaining();
+        }
+    } catch (...) {
+        try {
+            if (writer_.isActive()) writer_.rollback();
+        } catch (const db::Error&) {
+            // The failure that matters is the one passing on.
+        }
+        throw;
+    }
+    for (const size_t i : changed) stored_[i] = all_[i].poradi;
+}
+
+int tactlist::unwrittenOrders() const {
+    int count = 0;
+    for (size_t i = 0; i < stored_.size(); ++i) {
+        if (all_[i].poradi != stored_[i]) ++count;
+    }
+    return count;
+}
+
 void tactlist::reload() {
+    writeOrder();
     loaded_ = false;
     all_.clear();
+    stored_.clear();
     sequences_.clear();
     changing_.clear();
 }

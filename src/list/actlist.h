@@ -9,6 +9,13 @@
 // table takes longer than the whole refresh is allowed to. The orders by PORADI and PORADIX are
 // sorted in memory because those columns change. The order names are the index names because
 // the user's option "Order" stores them.
+//
+// The order numbers an area of law gives the acts (PORADI) are kept in these rows first and
+// reach the table only when the table is about to be read again (writeOrder()): an area of the
+// real collection renumbers some 20,000 rows, whose single-row updates took longer than a
+// change of area may take, while everything that shows the list, searches within it or exports
+// it reads the rows in memory. The list remembers what the table holds, so that it writes only
+// the rows that differ; an area chosen and left again costs no write at all.
 #pragma once
 
 #include <QString>
@@ -48,8 +55,11 @@ struct tlistrow {
 class tactlist {
   public:
     // The list reads SEZNAM in transaction (the list's own, started when not active) and shows
-    // the acts of registers.shown. Both must outlive the list. The order starts as "IROKD".
-    tactlist(db::Transaction& transaction, tregisters& registers);
+    // the acts of registers.shown; it writes PORADI in writer (the transaction the rest of the
+    // program writes SEZNAM in; transaction itself when not given). All must outlive the list.
+    // The order starts as "IROKD".
+    tactlist(db::Transaction& transaction, tregisters& registers,
+             db::Transaction* writer = nullptr);
 
     static const QString kDefaultOrder;  // "IROKD"
 
@@ -73,13 +83,23 @@ class tactlist {
     // leaves the previous rows.
     void refresh();
     // Every row of SEZNAM in ID order, read when not yet read (as refresh() reads it). The filter
-    // evaluates over these rows and keeps their PORADI equal to the table's; the area editor
-    // keeps PORADIX through setPoradix().
+    // evaluates over these rows and sets their PORADI, which writeOrder() carries to the table;
+    // the area editor keeps PORADIX through setPoradix().
     std::vector<tlistrow>& seznam();
+    // Writes PORADI of every row of seznam() whose number differs from the table's, in one unit
+    // of work in the writer transaction (started when not active and then committed, committed
+    // retaining when it was active). Whoever reads PORADI from SEZNAM calls this first. On a
+    // database error the writer is rolled back, so the table keeps every number it had, the rows
+    // keep theirs and stay to be written by the next call; db::Error passes on.
+    void writeOrder();
+    // The number of rows whose PORADI is not yet in the table.
+    int unwrittenOrders() const;
     // Records the PORADIX the area editor wrote for the act (nothing for an unknown act or
     // before SEZNAM was read).
     void setPoradix(qint32 id, qint32 value);
-    // Forgets the rows and orders read so far: the next refresh() reads SEZNAM again.
+    // Forgets the rows and orders read so far: the next refresh() reads SEZNAM again. The
+    // order numbers not yet in the table are written first (writeOrder()); when that fails,
+    // db::Error passes on and nothing is forgotten.
     void reload();
     int rowCount() const { return static_cast<int>(rows_.size()); }
     const tlistrow& row(int index) const { return rows_[static_cast<size_t>(index)]; }
@@ -109,12 +129,14 @@ class tactlist {
     const std::vector<int>& sequence(const QString& order);
 
     db::Transaction& transaction_;
+    db::Transaction& writer_;
     tregisters& registers_;
     QString order_;
     std::vector<tlistrow> rows_;
     int titleSize_ = 80;
     bool loaded_ = false;
     std::vector<tlistrow> all_;                      // SEZNAM in ID order
+    std::vector<std::optional<qint32>> stored_;      // PORADI as the table holds it, as all_
     std::map<QString, std::vector<int>> sequences_;  // fixed orders as the database gives them
     std::vector<int> changing_;                      // the PORADI or PORADIX order last sorted
 };

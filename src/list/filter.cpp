@@ -359,8 +359,7 @@ QString areaShortName(const QString& areaDisplayName) {
 
 tapplyresult applyFilter(const tfilterrec& filter, const QString& areaDisplayName,
                          const QString& currentOrder, const tfilterdatabases& databases,
-                         tregisters& registers, const tfilterprogress& progress,
-                         std::vector<tlistrow>* seznam) {
+                         tregisters& registers, const tfilterprogress& progress, tactlist* list) {
     tapplyresult result;
     result.areaName = areaDisplayName;
     result.areaShortName = areaShortName(areaDisplayName);
@@ -398,39 +397,28 @@ tapplyresult applyFilter(const tfilterrec& filter, const QString& areaDisplayNam
     };
 
     registers.shown.clear();
-    // PORADI written to the table, applied to the rows in memory once it is committed.
-    std::vector<std::pair<size_t, qint32>> written;
-    db::Transaction& temp = databases.temp;
-    const bool own = !temp.isActive();
-    try {
-        if (own) temp.start();
-        {
-            db::Statement update(temp);
-            update.prepare(kUpdateSql);
-            const auto write = [&](qint32 id, qint32 order) {
-                update.setInt(QStringLiteral("PORADI"), order);
-                update.setInt(QStringLiteral("ID"), id);
-                update.execute();
-            };
-            int rowsRead = 0;
-            if (seznam) {
-                for (size_t i = 0; i < seznam->size(); ++i) {
-                    const tlistrow& row = (*seznam)[i];
-                    if (progress) progress(++rowsRead);
-                    const qint32 order =
-                        evaluate(row.id, row.ucinnostod, row.ucinnostdo.value_or(0),
-                                 row.cislo.value_or(0), row.rok.value_or(0), row.nazev, row.novela,
-                                 row.provadecka, row.periodikum.value_or(0));
-                    if (order < 0) continue;
-                    if (row.poradi != order) {
-                        write(row.id, order);
-                        written.emplace_back(i, order);
-                    }
-                    registers.shown.add(row.id);
-                }
-            } else {
+    if (list) {
+        int rowsRead = 0;
+        for (tlistrow& row : list->seznam()) {
+            if (progress) progress(++rowsRead);
+            const qint32 order = evaluate(row.id, row.ucinnostod, row.ucinnostdo.value_or(0),
+                                          row.cislo.value_or(0), row.rok.value_or(0), row.nazev,
+                                          row.novela, row.provadecka, row.periodikum.value_or(0));
+            if (order < 0) continue;
+            row.poradi = order;
+            registers.shown.add(row.id);
+        }
+    } else {
+        db::Transaction& temp = databases.temp;
+        const bool own = !temp.isActive();
+        try {
+            if (own) temp.start();
+            {
+                db::Statement update(temp);
+                update.prepare(kUpdateSql);
                 db::Statement rows(temp);
                 rows.execute(kSelectSql);
+                int rowsRead = 0;
                 while (rows.next()) {
                     if (progress) progress(++rowsRead);
                     const auto id = static_cast<qint32>(rows.getInt(0));
@@ -439,25 +427,26 @@ tapplyresult applyFilter(const tfilterrec& filter, const QString& areaDisplayNam
                                  qint32(rows.getInt(4)), rows.getString(5), qint32(rows.getInt(6)),
                                  qint32(rows.getInt(7)), qint32(rows.getInt(8)));
                     if (order < 0) continue;
-                    if (rows.isNull(9) || rows.getInt(9) != order) write(id, order);
+                    if (rows.isNull(9) || rows.getInt(9) != order) {
+                        update.setInt(QStringLiteral("PORADI"), order);
+                        update.setInt(QStringLiteral("ID"), id);
+                        update.execute();
+                    }
                     registers.shown.add(id);
                 }
             }
-        }
-        if (own) {
-            temp.commit();
-        } else {
-            temp.commitRetaining();
-        }
-        if (seznam) {
-            for (const auto& [index, order] : written) (*seznam)[index].poradi = order;
-        }
-    } catch (const std::exception&) {
-        result.complete = false;
-        try {
-            if (temp.isActive()) temp.rollback();
+            if (own) {
+                temp.commit();
+            } else {
+                temp.commitRetaining();
+            }
         } catch (const std::exception&) {
-            // The evaluation ends quietly whatever the rollback says.
+            result.complete = false;
+            try {
+                if (temp.isActive()) temp.rollback();
+            } catch (const std::exception&) {
+                // The evaluation ends quietly whatever the rollback says.
+            }
         }
     }
 

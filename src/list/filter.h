@@ -6,7 +6,9 @@
 // anywhere is the one valid on it), which is why the record survives from one run to the next.
 // The evaluation runs on every change of the filter, so it reads SEZNAM once in ID order,
 // merges the area's members by a second sorted cursor, and writes PORADI only where the value
-// actually changes: every row starts with 0, the position outside any area.
+// actually changes: every row starts with 0, the position outside any area. Over the list's rows
+// in memory it writes nothing at all: the list carries the numbers to the table when the table
+// is read again (tactlist::writeOrder()).
 #pragma once
 
 #include <QByteArray>
@@ -21,8 +23,8 @@ class Transaction;
 
 namespace kodex::list {
 
+class tactlist;
 class tregisters;
-struct tlistrow;
 
 // The known periodicals as (name, code) pairs in code order, blank names already left out.
 using tperiodicals = std::vector<std::pair<QString, qint32>>;
@@ -160,13 +162,14 @@ using tfilterprogress = std::function<void(int rowsRead)>;
 // while reading or writing SEZNAM rolls it back and ends the evaluation with the acts accepted
 // so far. An error reading the area of law passes on (db::Error) after rolling back the profile
 // transaction when the area is the user's. currentOrder is the list's order name.
-// seznam, when given, are the rows of SEZNAM in ID order as the list keeps them in memory
-// (tactlist::seznam()): they are evaluated instead of reading the table, and their PORADI
-// follows what is written once it is committed.
+// list, when given, keeps the rows of SEZNAM in memory (tactlist::seznam()): they are
+// evaluated instead of reading the table, the order numbers are set in them and not written
+// (the list writes them when the table is read again), and the temporary transaction is not
+// used, so that the evaluation cannot fail half-way.
 tapplyresult applyFilter(const tfilterrec& filter, const QString& areaDisplayName,
                          const QString& currentOrder, const tfilterdatabases& databases,
                          tregisters& registers, const tfilterprogress& progress = {},
-                         std::vector<tlistrow>* seznam = nullptr);
+                         tactlist* list = nullptr);
 
 // ---- The working-date label of the main window ----
 

@@ -219,7 +219,7 @@ bool Tdata::create() {
         hooks_->splashFull();
         // The zoom box, the list in the stored order, and the filter applied to it.
         hooks_->fillZoomBox(options().zoom);
-        list = std::make_unique<tactlist>(talist, registers());
+        list = std::make_unique<tactlist>(talist, registers(), &tatemp);
         setOrder(options().order);
         applyCurrentFilter(areaName);
         ready_ = true;
@@ -282,7 +282,7 @@ tapplyresult Tdata::applyCurrentFilter(const QString& areaDisplayName,
     tfilterdatabases dbs{tatemp, tadata, taprofile, uid, today};
     tapplyresult result =
         applyFilter(currentFilter, areaDisplayName, list ? list->order() : tactlist::kDefaultOrder,
-                    dbs, registers(), progress, list ? &list->seznam() : nullptr);
+                    dbs, registers(), progress, list.get());
     areaName = result.areaName;
     if (list) {
         if (result.orderFallback) setOrder(tactlist::kDefaultOrder);
