@@ -43,6 +43,7 @@
 #include "output/ui/tfprint.h"
 #include "support/guiapp.h"
 #include "support/testenv.h"
+#include "support/modalsteps.h"
 #include "viewer/storedtext.h"
 #include "viewer/ui/tviewkodex.h"
 #include "viewer/ui/tviewtabsheet.h"
@@ -56,7 +57,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using tstep = std::function<void(QDialog*)>;
+using tstep = kodex::testing::tmodalstep;
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -113,23 +114,9 @@ class OutputWindows : public ::testing::Test {
     // Triggers action while steps answer the modal windows by their objectName; a window with
     // no step is closed with Storno.
     void drive(const char* action, const std::map<QString, tstep>& steps) {
-        QTimer timer;
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible()) return;
-            seen << dialog->objectName();
-            const auto it = steps.find(dialog->objectName());
-            if (it == steps.end())
-                dialog->reject();
-            else
-                it->second(dialog);
-        });
-        timer.start();
         QAction* a = window->action(QLatin1String(action));
         EXPECT_TRUE(a->isEnabled()) << action;
-        a->trigger();
-        timer.stop();
+        kodex::testing::answerModals([a] { a->trigger(); }, steps, seen);
     }
 
     template <class T>

@@ -43,6 +43,7 @@
 #include "search/ui/tfsearching.h"
 #include "support/guiapp.h"
 #include "support/testenv.h"
+#include "support/modalsteps.h"
 #include "viewer/copy.h"
 #include "viewer/loader.h"
 #include "viewer/ui/tviewkodex.h"
@@ -68,7 +69,7 @@ searchtest::tcorpus& corpus() {
 }
 
 // What to do in a modal window: called again and again while the window is open.
-using tstep = std::function<void(QDialog*)>;
+using tstep = kodex::testing::tmodalstep;
 
 class SearchWindows : public ::testing::Test {
   protected:
@@ -124,23 +125,9 @@ class SearchWindows : public ::testing::Test {
     // Triggers action while steps answer the modal windows by their objectName; a window with
     // no step is closed with Storno.
     void drive(const char* action, const std::map<QString, tstep>& steps) {
-        QTimer timer;
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible()) return;
-            seen << dialog->objectName();
-            const auto it = steps.find(dialog->objectName());
-            if (it == steps.end())
-                dialog->reject();
-            else
-                it->second(dialog);
-        });
-        timer.start();
         QAction* a = window->action(QLatin1String(action));
         EXPECT_TRUE(a->isEnabled()) << action;
-        a->trigger();
-        timer.stop();
+        kodex::testing::answerModals([a] { a->trigger(); }, steps, seen);
     }
 
     template <class T>

@@ -54,6 +54,7 @@
 #include "sidewin/ui/tfstatistics.h"
 #include "support/guiapp.h"
 #include "support/testenv.h"
+#include "support/modalsteps.h"
 #include "viewer/loader.h"
 #include "viewer/ui/tviewkodex.h"
 #include "viewer/ui/tviewtabsheet.h"
@@ -76,7 +77,7 @@ sidewin::testing::tsidefixture& fixture() {
     return f;
 }
 
-using tstep = std::function<void(QDialog*)>;
+using tstep = kodex::testing::tmodalstep;
 
 // A server on the loopback interface that answers every request with status and records the
 // bodies it was sent.
@@ -167,21 +168,7 @@ class SideWindows : public ::testing::Test {
     // Runs start while steps answer the modal windows by their objectName; a window with no
     // step is closed with Storno.
     void whileModal(const std::function<void()>& start, const std::map<QString, tstep>& steps) {
-        QTimer timer;
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible()) return;
-            seen << dialog->objectName();
-            const auto it = steps.find(dialog->objectName());
-            if (it == steps.end())
-                dialog->reject();
-            else
-                it->second(dialog);
-        });
-        timer.start();
-        start();
-        timer.stop();
+        kodex::testing::answerModals(start, steps, seen);
     }
     void drive(const char* action, const std::map<QString, tstep>& steps) {
         QAction* a = window->action(QLatin1String(action));

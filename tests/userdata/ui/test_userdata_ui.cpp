@@ -44,6 +44,7 @@
 #include "platform/rtf.h"
 #include "support/guiapp.h"
 #include "support/testenv.h"
+#include "support/modalsteps.h"
 #include "userdata/ui/bookmarkpanel.h"
 #include "userdata/ui/tfnote.h"
 #include "viewer/renderer.h"
@@ -66,7 +67,7 @@ QTemporaryDir& collectionFolder() {
     return folder;
 }
 
-using tstep = std::function<void(QDialog*)>;
+using tstep = kodex::testing::tmodalstep;
 
 class UserDataWindows : public ::testing::Test {
   protected:
@@ -130,21 +131,7 @@ class UserDataWindows : public ::testing::Test {
     // Runs work while steps answer the modal windows by their objectName; a window with no
     // step is rejected. Records the names of the windows seen.
     void drive(const std::function<void()>& work, const std::map<QString, tstep>& steps) {
-        QTimer timer;
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible()) return;
-            seen << dialog->objectName();
-            const auto it = steps.find(dialog->objectName());
-            if (it == steps.end())
-                dialog->reject();
-            else
-                it->second(dialog);
-        });
-        timer.start();
-        work();
-        timer.stop();
+        kodex::testing::answerModals(work, steps, seen);
     }
     void trigger(const char* action, const std::map<QString, tstep>& steps) {
         QAction* a = window->action(QLatin1String(action));
