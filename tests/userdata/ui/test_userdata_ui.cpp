@@ -43,8 +43,8 @@
 #include "list/ui/tfkodex.h"
 #include "platform/rtf.h"
 #include "support/guiapp.h"
-#include "support/testenv.h"
 #include "support/modalsteps.h"
+#include "support/testenv.h"
 #include "userdata/ui/bookmarkpanel.h"
 #include "userdata/ui/tfnote.h"
 #include "viewer/renderer.h"
@@ -247,26 +247,25 @@ TEST_F(UserDataWindows, AnExistingNoteOpensReadOnlyAndIsSavedOnlyWhenChanged) {
     // A click on the colour button applies the colour it shows once more: over a selection of
     // two colours it is the colour where the selection ends.
     QColor chosen, clicked;
-    trigger("apoznamka", {{u"Tfnote"_s, once([&](QDialog* d) {
-                               QTest::mouseClick(d->findChild<QToolButton*>(u"sbedit"_s),
-                                                 Qt::LeftButton);
-                               auto* colour = d->findChild<viewer::ui::TColorPickerButton*>(
-                                   u"cpbcolor"_s);
-                               QTextEdit* rtf = d->findChild<QTextEdit*>(u"rtf"_s);
-                               const auto colourAt = [rtf](int position) {
-                                   QTextCursor c(rtf->document());
-                                   c.setPosition(position);
-                                   return c.charFormat().foreground().color();
-                               };
-                               rtf->moveCursor(QTextCursor::Start);
-                               rtf->moveCursor(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
-                               colour->setSelectionColor(Qt::red);
-                               chosen = colourAt(2);
-                               rtf->moveCursor(QTextCursor::Start);
-                               rtf->moveCursor(QTextCursor::End, QTextCursor::KeepAnchor);
-                               QTest::mouseClick(colour, Qt::LeftButton, {}, QPoint(4, 4));
-                               clicked = colourAt(2);
-                           })}});
+    trigger("apoznamka",
+            {{u"Tfnote"_s, once([&](QDialog* d) {
+                  QTest::mouseClick(d->findChild<QToolButton*>(u"sbedit"_s), Qt::LeftButton);
+                  auto* colour = d->findChild<viewer::ui::TColorPickerButton*>(u"cpbcolor"_s);
+                  QTextEdit* rtf = d->findChild<QTextEdit*>(u"rtf"_s);
+                  const auto colourAt = [rtf](int position) {
+                      QTextCursor c(rtf->document());
+                      c.setPosition(position);
+                      return c.charFormat().foreground().color();
+                  };
+                  rtf->moveCursor(QTextCursor::Start);
+                  rtf->moveCursor(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+                  colour->setSelectionColor(Qt::red);
+                  chosen = colourAt(2);
+                  rtf->moveCursor(QTextCursor::Start);
+                  rtf->moveCursor(QTextCursor::End, QTextCursor::KeepAnchor);
+                  QTest::mouseClick(colour, Qt::LeftButton, {}, QPoint(4, 4));
+                  clicked = colourAt(2);
+              })}});
     EXPECT_EQ(chosen, QColor(Qt::red));
     EXPECT_EQ(clicked, QColor(Qt::black));
     EXPECT_EQ(dateTimeOfNumber(after.changed), QDateTime(QDate(2024, 2, 2), QTime(9, 0)));
