@@ -1,7 +1,9 @@
 // Read-only mode of Firebird databases: the header flag and the switch through the client API.
 #include "db/readonly.h"
 
+#include <fcntl.h>
 #include <ibase.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +75,92 @@ bool isReadOnlyDatabase(Database& database) {
     if (buffer[0] != isc_info_db_read_only) return false;
     const short length = static_cast<short>(isc_vax_integer(buffer + 1, 2));
     return isc_vax_integer(buffer + 3, length) != 0;
+}
+
+bool isForcedWrites(Database& database) {
+    const char items[] = {isc_info_forced_writes, isc_info_end};
+    char buffer[32] = {};
+    ISC_STATUS_ARRAY status;
+    isc_database_info(status, static_cast<isc_db_handle*>(database.handle()), sizeof items, items,
+                      sizeof buffer, buffer);
+    check(status);
+    if (buffer[0] != isc_info_forced_writes) return false;
+    const short length = static_cast<short>(isc_vax_integer(buffer + 1, 2));
+    return isc_vax_integer(buffer + 3, length) != 0;
+}
+
+void setForcedWrites(const QString& location, const Credentials& credentials, bool on) {
+    prepareClientEnvironment();
+    std::string dpb;
+    dpb.push_back(isc_dpb_version1);
+    appendString(dpb, isc_dpb_user_name, credentials.user.toUtf8());
+    appendString(dpb, isc_dpb_password, credentials.password.toUtf8());
+    dpb.push_back(isc_dpb_force_write);
+    dpb.push_back(1);
+    dpb.push_back(on ? 1 : 0);
+    const QByteArray path = location.toLocal8Bit();
+    isc_db_handle handle = 0;
+    ISC_STATUS_ARRAY status;
+    isc_attach_database(status, 0, path.constData(), &handle, static_cast<short>(dpb.size()),
+                        dpb.data());
+    check(status);
+    isc_detach_database(status, &handle);
+    check(status);
+}
+
+namespace {
+
+QString bulkMarker(const QString& location) { return location + QStringLiteral(".hromadny-zapis"); }
+
+// The file's pages written by the engine without forcing reach the disk.
+void syncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+BulkWrites::BulkWrites(Database& data, const QString& location, const Credentials& credentials,
+                       bool local)
+    : location_(location), credentials_(credentials) {
+    if (!local || !isForcedWrites(data)) return;
+    QFile marker(bulkMarker(location));
+    if (!marker.open(QIODevice::WriteOnly)) return;
+    marker.close();
+    try {
+        setForcedWrites(location, credentials, false);
+        switched_ = true;
+    } catch (const Error&) {
+        QFile::remove(marker.fileName());
+    }
+}
+
+BulkWrites::~BulkWrites() { finish(); }
+
+void BulkWrites::sync() const {
+    if (switched_) syncFile(location_);
+}
+
+void BulkWrites::finish() noexcept {
+    if (!switched_) return;
+    switched_ = false;
+    syncFile(location_);
+    try {
+        setForcedWrites(location_, credentials_, true);
+        QFile::remove(bulkMarker(location_));
+    } catch (...) {
+    }
+}
+
+void restoreForcedWrites(const QString& location, const Credentials& credentials) {
+    if (!QFileInfo::exists(bulkMarker(location))) return;
+    try {
+        setForcedWrites(location, credentials, true);
+        QFile::remove(bulkMarker(location));
+    } catch (const Error&) {
+    }
 }
 
 void setDatabaseReadOnly(const QString& location, const Credentials& credentials, bool readOnly) {

@@ -1,4 +1,5 @@
-// Databases in Firebird's read-only mode: telling them apart, and switching the mode.
+// Modes kept in a Firebird database's header: read-only mode (telling such databases apart,
+// and switching the mode) and forced writes (off for the while of a long write).
 //
 // A collection installed for every user of a machine lies in a folder nobody but the
 // administrator may write, its database switched to read-only mode. The engine then writes
@@ -31,5 +32,49 @@ bool isReadOnlyDatabase(Database& database);
 // lock, which refuses the switch while a process of another user has the database open for
 // writing; a lock file made only for a switch to read-only mode is removed again. Raises Error.
 void setDatabaseReadOnly(const QString& location, const Credentials& credentials, bool readOnly);
+
+// Whether the attached database writes every page to the disk before going on (forced writes),
+// as the engine reports it. Raises Error.
+bool isForcedWrites(Database& database);
+
+// Switches forced writes of the database at location on or off through one attachment asking
+// for it; the switch holds for every attachment, this process's own included, and is kept in
+// the database header. Unlike the read-only mode it needs no exclusive use. Raises Error.
+void setForcedWrites(const QString& location, const Credentials& credentials, bool on);
+
+// A long write into one local database (an update package) with forced writes off: the engine
+// then leaves the pages to the operating system instead of waiting for the disk on each of
+// them, as the data builder does. Attachment data must be open on location. A database that
+// already writes without forcing, one reached through a server, and one whose folder takes no
+// marker file are left as they are. An attachment keeps the way of writing it was opened
+// with, so the long write goes through an attachment opened after the switch (active()). While the
+// switch holds, the marker file
+// "<database>.hromadny-zapis" says so, so that a process killed meanwhile leaves a trace for
+// restoreForcedWrites. finish() (or the destructor) writes the file through to the disk,
+// switches forced writes on again and removes the marker; should the switch fail, the marker
+// stays for restoreForcedWrites.
+class BulkWrites {
+  public:
+    BulkWrites(Database& data, const QString& location, const Credentials& credentials, bool local);
+    ~BulkWrites();
+    BulkWrites(const BulkWrites&) = delete;
+    BulkWrites& operator=(const BulkWrites&) = delete;
+
+    // Writes what the engine has written so far through to the disk (a commit that must
+    // survive the machine's failure).
+    void sync() const;
+    void finish() noexcept;
+    // True while forced writes are off by this object's doing.
+    bool active() const { return switched_; }
+
+  private:
+    QString location_;
+    Credentials credentials_;
+    bool switched_ = false;
+};
+
+// Switches forced writes on again for a local database whose marker file says that a long
+// write was cut short, and removes the marker. Never throws.
+void restoreForcedWrites(const QString& location, const Credentials& credentials);
 
 }  // namespace kodex::db

@@ -15,6 +15,7 @@
 #include "core/sharedcollection.h"
 #include "core/interaction.h"
 #include "core/startup.h"
+#include "db/readonly.h"
 #include "list/datetext.h"
 #include "list/findact.h"
 #include "list/marked.h"
@@ -110,6 +111,8 @@ bool Tdata::create() {
             if (locations.local && !QFileInfo::exists(locations.data))
                 throw db::Error(QStringLiteral("Databáze předpisů %1 neexistuje.")
                                     .arg(QDir::toNativeSeparators(locations.data)));
+            // An update cut short may have left the database writing without forcing.
+            if (locations.local) db::restoreForcedWrites(locations.data, connection.credentials);
             try {
                 ddata.open(locations.data, connection.credentials);
             } catch (const db::Error& e) {

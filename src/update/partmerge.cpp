@@ -242,10 +242,11 @@ void tpartmerger::mergeWords(db::Transaction& part, qint64& done, qint64 total,
         "insert into VYSKYTY (ID,SLOVO,POCET,VYSKYTY) values (:ID,:SLOVO,:POCET,:VYSKYTY)"));
     remove.prepare(QStringLiteral("delete from VYSKYTY where SLOVO=:SLOVO"));
 
-    // Deflating a merged list at level 9 is most of an update's work. It runs on other threads
-    // while this one reads and merges the next words; the statements still run here, in word
-    // order, each once the list it writes is ready. Every pending statement concerns a word the
-    // data cursor has passed, so the pass reads what it read before.
+    // Deflating a merged list at level 9 is most of an update's work, even of only its changed
+    // end. It runs on other threads while this one reads and merges the next words; the
+    // statements still run here, in word order, each once the list it writes is ready. Every
+    // pending statement concerns a word the data cursor has passed, so the pass reads what it read
+    // before.
     struct tpending {
         std::future<QByteArray> stored;  // invalid: the statement needs no list deflated
         std::function<void(const QByteArray&)> run;
@@ -278,17 +279,23 @@ void tpartmerger::mergeWords(db::Transaction& part, qint64& done, qint64 total,
             dataWord = haveWord ? toCp1250(words.getString(0)) : QByteArray();
         }
         if (haveWord && dataWord == partWord) {
-            inflateList(readBlob(data_, words.blobId(1)), work_, kGrowth);
+            const QByteArray stored = readBlob(data_, words.blobId(1));
+            std::vector<tblockend> ends;
+            inflateList(stored, work_, kGrowth, &ends);
+            size_t unchanged = work_.size();
             if (!work_.empty()) {
                 inflateList(rows.getBlob(3), remove_, 0);
-                mergeEntries(work_, remove_, {});
+                unchanged = mergeEntries(work_, remove_, {});
             }
             inflateList(rows.getBlob(2), add_, 0);
-            mergeEntries(work_, {}, add_);
+            unchanged = std::min(unchanged, mergeEntries(work_, {}, add_));
             if (!work_.empty()) {
                 const auto count = static_cast<qint64>(work_.size());
-                enqueue({std::async(std::launch::async,
-                                    [list = std::move(work_)] { return deflateList(list); }),
+                enqueue({std::async(
+                             std::launch::async,
+                             [list = std::move(work_), stored, ends = std::move(ends), unchanged] {
+                                 return redeflateList(stored, ends, list, unchanged);
+                             }),
                          [&update, slovo, count](const QByteArray& stored) {
                              update.setInt(QStringLiteral("POCET"), count);
                              update.setBlob(QStringLiteral("VYSKYTY"), stored);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <exception>
 
+#include "db/readonly.h"
 #include "platform/settings.h"
 #include "search/searchindex.h"
 #include "update/archive.h"
@@ -218,9 +219,23 @@ tupdateresult tupdaterun::apply() {
         parts << (archive_ ? QDir(options_.workFolder)
                                  .absoluteFilePath(partFileName(n, QStringLiteral(".FDB")))
                            : source_);
-    db::Transaction tr(data_);
     search::dropSearchIndex(data_.location());
-    if (online_) return applyOnline(tr);
+    // Forced writes would wait for the disk on every page the merge writes, which takes many
+    // times longer than the merge itself. The caller's attachment writes as it was opened, so
+    // the merge then runs in one of its own.
+    db::BulkWrites bulk(data_, data_.location(), options_.partCredentials, options_.local);
+    db::Database own;
+    if (bulk.active()) {
+        try {
+            own.open(data_.location(), options_.partCredentials);
+        } catch (const db::Error& e) {
+            result.outcome = tupdateoutcome::failed;
+            result.message = failureMessage(e.message());
+            return result;
+        }
+    }
+    db::Transaction tr(bulk.active() ? own : data_);
+    if (online_) return applyOnline(tr, bulk);
     // Nothing is committed before the last part, so a cancel that arrives while a part is
     // merged is honoured when that part ends: everything is rolled back, as the message says.
     const auto stopped = [&] { return report_.cancelled && report_.cancelled(); };
@@ -241,6 +256,8 @@ tupdateresult tupdaterun::apply() {
             }
         }
         tr.commit();
+        own.close();
+        bulk.finish();
         result.outcome = tupdateoutcome::applied;
         result.partsApplied = static_cast<int>(parts.size());
         return result;
@@ -256,7 +273,7 @@ tupdateresult tupdaterun::apply() {
     }
 }
 
-tupdateresult tupdaterun::applyOnline(db::Transaction& tr) {
+tupdateresult tupdaterun::applyOnline(db::Transaction& tr, const db::BulkWrites& bulk) {
     tupdateresult result;
     result.programOffered = offer_.program;
     const int last = package_.lastPart;
@@ -294,6 +311,7 @@ tupdateresult tupdaterun::applyOnline(db::Transaction& tr) {
             cleanUp();
             // Every finished part stays applied, whatever happens to the next.
             tr.commitRetaining();
+            bulk.sync();
             result.partsApplied = n;
             if (report_.parts) report_.parts(n, last);
         }

@@ -17,6 +17,10 @@
 #include "update/archive.h"
 #include "update/package.h"
 
+namespace kodex::db {
+class BulkWrites;
+}
+
 namespace kodex::update {
 
 // The messages the user reads.
@@ -137,7 +141,7 @@ class tupdaterun {
     std::vector<tarchiveitem> items_;
 
     void prepareOnline();
-    tupdateresult applyOnline(db::Transaction& tr);
+    tupdateresult applyOnline(db::Transaction& tr, const db::BulkWrites& bulk);
     QString fetchToWork(const QString& name, bool withProgress, int n, int of);
 };
 

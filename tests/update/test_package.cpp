@@ -21,6 +21,7 @@
 #include "datagen/schema.h"
 #include "datagen/wordtables.h"
 #include "db/firebird.h"
+#include "db/readonly.h"
 #include "httpserver.h"
 #include "packagefixture.h"
 #include "search/searchindex.h"
@@ -78,6 +79,14 @@ class PackageTest : public ::testing::Test {
     static clitest::tresult update(const QString& folder, const QString& package) {
         return clitest::runCli({u"update"_s, u"-d="_s + folder, package});
     }
+    // Whether the data database of folder writes with forcing, and no long write is marked
+    // unfinished beside it.
+    static bool writesForced(const QString& folder) {
+        db::Database database;
+        database.open(folder + u"/PREDPISY.FDB"_s, datagen::publisherCredentials());
+        return db::isForcedWrites(database) &&
+               !QFile::exists(folder + u"/PREDPISY.FDB.hromadny-zapis"_s);
+    }
     // Runs SQL on a part database.
     static void alter(const QString& part, const QStringList& sql) {
         db::Database database;
@@ -116,10 +125,13 @@ TEST_F(PackageTest, OldDatabasePlusPackageEqualsAFreshBuildOfTheNewCorpus) {
     const QString oldIndex = folder + u"/PREDPISY.FDB.hledani"_s;
     ASSERT_TRUE(search::buildSearchIndexOf(folder + u"/PREDPISY.FDB"_s, today()).written);
     ASSERT_TRUE(QFile::exists(oldIndex));
+    ASSERT_TRUE(writesForced(folder));
     const clitest::tresult r = update(folder, env_->path(u"pkg/a00.zip"_s));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"Aktualizace právních předpisů 2/2"_s)) << r.err.toStdString();
     EXPECT_TRUE(contents(folder) == *fresh_);
+    // The merge writes without forcing, and forcing is back when it is done.
+    EXPECT_TRUE(writesForced(folder));
     EXPECT_FALSE(*old_ == *fresh_);
     EXPECT_FALSE(QFile::exists(oldIndex));
 
@@ -348,10 +360,18 @@ TEST_F(PackageTest, AProcessKilledInTheMiddleOfAnArchiveMergeLeavesTheDataAsThey
     }
     ASSERT_FALSE(killed.isEmpty()) << "every run committed before the signal";
 
+    // The killed run left its database writing without forcing, and said so beside it; the
+    // next start of the program puts forcing back.
+    EXPECT_TRUE(QFile::exists(killed + u"/PREDPISY.FDB.hromadny-zapis"_s));
+    const clitest::tresult list = clitest::runCli({u"list"_s, u"-d="_s + killed, u"--all"_s});
+    EXPECT_EQ(list.code, 0) << list.err.toStdString();
+    EXPECT_TRUE(writesForced(killed));
+
     // Started again on the same data, the update goes through.
     const clitest::tresult r = update(killed, env_->path(u"pkg/a00.zip"_s));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(contents(killed) == *fresh_);
+    EXPECT_TRUE(writesForced(killed));
 }
 
 TEST_F(PackageTest, OnlineUpdateFetchesPartsAndKeepsThoseFinishedBeforeAFailure) {
