@@ -113,11 +113,12 @@ namespace {
 QString bulkMarker(const QString& location) { return location + QStringLiteral(".hromadny-zapis"); }
 
 // The file's pages written by the engine without forcing reach the disk.
-void syncFile(const QString& path) {
+bool syncFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
     ::close(fd);
+    return synced;
 }
 
 }  // namespace
@@ -139,19 +140,18 @@ BulkWrites::BulkWrites(Database& data, const QString& location, const Credential
 
 BulkWrites::~BulkWrites() { finish(); }
 
-void BulkWrites::sync() const {
-    if (switched_) syncFile(location_);
-}
+bool BulkWrites::sync() const { return !switched_ || syncFile(location_); }
 
-void BulkWrites::finish() noexcept {
-    if (!switched_) return;
+bool BulkWrites::finish() noexcept {
+    if (!switched_) return true;
     switched_ = false;
-    syncFile(location_);
+    const bool synced = syncFile(location_);
     try {
         setForcedWrites(location_, credentials_, true);
         QFile::remove(bulkMarker(location_));
     } catch (...) {
     }
+    return synced;
 }
 
 void restoreForcedWrites(const QString& location, const Credentials& credentials) {

@@ -61,9 +61,10 @@ class BulkWrites {
     BulkWrites& operator=(const BulkWrites&) = delete;
 
     // Writes what the engine has written so far through to the disk (a commit that must
-    // survive the machine's failure).
-    void sync() const;
-    void finish() noexcept;
+    // survive the machine's failure); false when the system reports that it could not.
+    bool sync() const;
+    // False when the file could not be written through to the disk.
+    bool finish() noexcept;
     // True while forced writes are off by this object's doing.
     bool active() const { return switched_; }
 

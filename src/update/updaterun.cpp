@@ -67,6 +67,14 @@ QString failureMessage(const QString& detail) {
 
 QString cancelledMessage() { return QStringLiteral("Aktualizace byla přerušena"); }
 
+// The merge committed, but the system could not write the file through to the disk.
+QString notWrittenThrough(const QString& location) {
+    return QStringLiteral(
+               "Změny byly zapsány do databáze, ale soubor %1 se nepodařilo uložit "
+               "na disk. Zkontrolujte volné místo a stav disku.")
+        .arg(QDir::toNativeSeparators(location));
+}
+
 QUrl configuredOnlineBase() {
     const QString host = systemValue(QStringLiteral("UpdateServer")).toString().trimmed();
     if (host.isEmpty()) return {};
@@ -257,7 +265,7 @@ tupdateresult tupdaterun::apply() {
         }
         tr.commit();
         own.close();
-        bulk.finish();
+        if (!bulk.finish()) throw db::Error(notWrittenThrough(data_.location()));
         result.outcome = tupdateoutcome::applied;
         result.partsApplied = static_cast<int>(parts.size());
         return result;
@@ -311,7 +319,7 @@ tupdateresult tupdaterun::applyOnline(db::Transaction& tr, const db::BulkWrites&
             cleanUp();
             // Every finished part stays applied, whatever happens to the next.
             tr.commitRetaining();
-            bulk.sync();
+            if (!bulk.sync()) throw db::Error(notWrittenThrough(data_.location()));
             result.partsApplied = n;
             if (report_.parts) report_.parts(n, last);
         }
