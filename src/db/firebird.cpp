@@ -466,7 +466,8 @@ void Statement::execute() {
         // Prepared on an earlier attachment of the database: prepared again on this one, with
         // the values bound so far.
         std::vector<ParamValue> bound = std::move(d->params);
-        prepare(d->sql);
+        const QString sql = d->sql;  // prepare() clears the member first
+        prepare(sql);
         if (bound.size() == d->params.size()) d->params = std::move(bound);
     }
     close();

@@ -259,6 +259,10 @@ TEST_F(FirebirdTest, StatementsOutliveAReopeningOfTheirDatabase) {
     EXPECT_FALSE(sel.next());
     ins.setInt(QStringLiteral("ID"), 3);
     ins.execute();
+    sel.execute();
+    ASSERT_TRUE(sel.next());
+    ASSERT_TRUE(sel.next());
+    EXPECT_FALSE(sel.next());
     tr.commit();
 
     // A transaction left running when the attachment was closed counts as ended (the engine
