@@ -1,8 +1,8 @@
 // The update of a collection shared by every user, through the main window's "Aktualizace" run
 // by the administrator: the data database in read-only mode goes to read-write for the merge
 // and back after it, whether the package applies or fails, and the window goes on reading acts
-// on the connection opened again. An ordinary user is refused before any dialog opens; this
-// process runs as root, so the command-line tests of the shared collection cover that side.
+// on the connection opened again. Anybody else is told who may update it before any dialog
+// opens.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,12 +22,14 @@
 #include "core/config.h"
 #include "core/databases.h"
 #include "core/interaction.h"
+#include "core/sharedcollection.h"
 #include "datagen/package.h"
 #include "db/readonly.h"
 #include "list/registers.h"
 #include "list/tdata.h"
 #include "list/ui/datahooks.h"
 #include "list/ui/tfkodex.h"
+#include "platform/os.h"
 #include "support/guiapp.h"
 #include "support/modalsteps.h"
 #include "support/testenv.h"
@@ -259,6 +261,22 @@ TEST_F(AdminUpdateWindow, AFailedOrCancelledUpdateChangesNothingAndTheWindowGoes
     // An act not open before is read on the connection opened again.
     EXPECT_TRUE(openedText(actOf(5, 2020)).contains(u"Voda je chráněna."_s));
     EXPECT_EQ(host->sheets().size(), 2u);
+}
+
+TEST_F(AdminUpdateWindow, AnotherUserIsToldWhoMayUpdateAndNoDialogOpens) {
+    // The process as seen by a user who neither is root nor owns the file.
+    struct tordinaryuser : toswrapper {
+        unsigned effectiveUserId() override { return 4242; }
+    } ordinary;
+    {
+        tscopedos scoped(ordinary);
+        update(env_->path(u"pkg/a00.zip"_s));
+    }
+    EXPECT_EQ(seen, QStringList{});
+    EXPECT_EQ(interaction.texts(tinteractionkind::error),
+              std::vector<QString>{administratorNeededMessage(file)});
+    expectShared();
+    EXPECT_TRUE(updatetest::contents(folder) == *old_);
 }
 
 }  // namespace
