@@ -11,10 +11,11 @@
 #include "core/interaction.h"
 #include "core/process.h"
 #include "core/sharedcollection.h"
-#include "db/readonly.h"
 #include "core/startup.h"
+#include "db/readonly.h"
 #include "list/tdata.h"
 #include "list/ui/tfkodex.h"
+#include "update/sharedupdate.h"
 #include "update/signature.h"
 #include "update/ui/tfupdate.h"
 #include "update/ui/tfupdateselect.h"
@@ -26,15 +27,16 @@ namespace {
 void runUpdate(list::ui::Tfkodex& window) {
     list::Tdata* data = window.data();
     if (data == nullptr || !data->ready()) return;
-    // A shared collection is switched to read-write only with the program's connection closed:
-    // the command-line update does that, run by the administrator.
+    // A shared collection, its database in read-only mode, is updated by the administrator
+    // alone: root or the owner of the file. On a server the server decides whether the
+    // connection's user may switch the mode, as it does for the command-line update.
     bool readOnly = false;
     try {
         readOnly = db::isReadOnlyDatabase(data->ddata);
     } catch (const db::Error&) {
         // The update itself reports what is wrong with the connection.
     }
-    if (readOnly) {
+    if (readOnly && data->locations.local && !mayAdministerDatabase(data->locations.data)) {
         currentInteraction().error(administratorNeededMessage(data->locations.data));
         return;
     }
@@ -61,6 +63,15 @@ void runUpdate(list::ui::Tfkodex& window) {
     options.ownBuild = update::programBuild(data->startup().versionText);
 
     update::ui::Tfupdate dialog(&window, fileName, data->ddata, options);
+    // The mode goes to read-write for the merge alone and back after it, however it ends. The
+    // engine switches it only with the program's data connection closed; the windows' prepared
+    // statements prepare themselves again on the connection opened after it.
+    if (readOnly)
+        dialog.setApplyAround([data](const std::function<update::tupdateresult()>& apply) {
+            return update::applyWithWriteAccess(data->ddata, data->tadata, data->locations.data,
+                                                data->connection.credentials, data->locations.local,
+                                                apply);
+        });
     const update::ui::Tfupdate::tresult result = dialog.run();
     if (result == update::ui::Tfupdate::tresult::yes) {
         if (currentInteraction().question(

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -114,8 +115,18 @@ Error::Error(const QString& message, long sqlCode, long gdsCode)
 
 struct Database::Impl {
     isc_db_handle handle = 0;
+    quint64 attachment = 0;
     std::unique_ptr<DatabaseUserLock> lock;
 };
+
+namespace {
+
+quint64 nextAttachment() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+}  // namespace
 
 Database::Database() : d(std::make_unique<Impl>()) {}
 
@@ -144,6 +155,7 @@ void Database::attach(const QString& location, const Credentials& credentials, i
                         dpb.data());
     if (status[0] == 1 && status[1]) d->handle = 0;
     check(status);
+    d->attachment = nextAttachment();
     d->lock = std::move(lock);
     location_ = location;
 }
@@ -177,6 +189,7 @@ void Database::close() {
     ISC_STATUS_ARRAY status;
     isc_detach_database(status, &d->handle);
     d->handle = 0;
+    d->attachment = 0;
     d->lock.reset();
     check(status);
 }
@@ -186,11 +199,14 @@ void Database::drop() {
     ISC_STATUS_ARRAY status;
     isc_drop_database(status, &d->handle);
     d->handle = 0;
+    d->attachment = 0;
     d->lock.reset();
     check(status);
 }
 
 bool Database::isOpen() const { return d->handle != 0; }
+
+quint64 Database::attachment() const { return d->attachment; }
 
 void* Database::handle() { return &d->handle; }
 
@@ -212,6 +228,7 @@ QStringList Database::userTables() {
 
 struct Transaction::Impl {
     isc_tr_handle handle = 0;
+    quint64 attachment = 0;  // the database's attachment the handle belongs to
 };
 
 Transaction::Transaction(Database& db) : db_(db), d(std::make_unique<Impl>()) {}
@@ -225,6 +242,7 @@ Transaction::~Transaction() {
 
 void Transaction::start() {
     if (isActive()) throw Error(QStringLiteral("Transakce již běží."));
+    d->handle = 0;  // gone with an earlier attachment
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                isc_tpb_rec_version, isc_tpb_wait};
     ISC_STATUS_ARRAY status;
@@ -232,6 +250,7 @@ void Transaction::start() {
     isc_start_transaction(status, &d->handle, 1, dbh, static_cast<unsigned short>(sizeof tpb), tpb);
     if (status[0] == 1 && status[1]) d->handle = 0;
     check(status);
+    d->attachment = db_.attachment();
 }
 
 void Transaction::commit() {
@@ -257,7 +276,7 @@ void Transaction::rollback() {
     check(status);
 }
 
-bool Transaction::isActive() const { return d->handle != 0; }
+bool Transaction::isActive() const { return d->handle != 0 && d->attachment == db_.attachment(); }
 
 void* Transaction::handle() { return &d->handle; }
 
@@ -281,6 +300,7 @@ struct ParamValue {
 
 struct Statement::Impl {
     isc_stmt_handle handle = 0;
+    quint64 attachment = 0;  // the database's attachment the handle belongs to
     QString sql;
     std::vector<QString> paramNames;  // positional, upper case
     SqldaPtr in;
@@ -298,10 +318,21 @@ struct Statement::Impl {
 Statement::Statement(Transaction& tr) : tr_(tr), d(std::make_unique<Impl>()) {}
 
 Statement::~Statement() {
-    if (d->handle && tr_.database().isOpen()) {
+    if (d->handle && !forgetStaleHandle()) {
         ISC_STATUS_ARRAY status;
         isc_dsql_free_statement(status, &d->handle, DSQL_drop);
     }
+}
+
+bool Statement::forgetStaleHandle() {
+    if (!d->handle || d->attachment == tr_.database().attachment()) return false;
+    // The client library released the handle with its attachment; the number must not reach
+    // it again.
+    d->handle = 0;
+    d->cursorOpen = false;
+    d->pendingRow = false;
+    d->rowValid = false;
+    return true;
 }
 
 namespace {
@@ -363,6 +394,7 @@ int bufferSize(const XSQLVAR& v) {
 }  // namespace
 
 void Statement::prepare(const QString& sql) {
+    forgetStaleHandle();
     close();
     ISC_STATUS_ARRAY status;
     auto* dbh = static_cast<isc_db_handle*>(tr_.database().handle());
@@ -370,6 +402,7 @@ void Statement::prepare(const QString& sql) {
     if (!d->handle) {
         isc_dsql_allocate_statement(status, dbh, &d->handle);
         check(status);
+        d->attachment = tr_.database().attachment();
     }
     const QByteArray text = toCp1250(rewriteParameters(sql, d->paramNames));
     d->sql.clear();
@@ -428,12 +461,20 @@ void Statement::execute(const QString& sql) {
 }
 
 void Statement::execute() {
-    if (!d->handle || d->sql.isEmpty()) throw Error(QStringLiteral("Příkaz není připraven."));
+    if (d->sql.isEmpty()) throw Error(QStringLiteral("Příkaz není připraven."));
+    if (forgetStaleHandle() || !d->handle) {
+        // Prepared on an earlier attachment of the database: prepared again on this one, with
+        // the values bound so far.
+        std::vector<ParamValue> bound = std::move(d->params);
+        const QString sql = d->sql;  // prepare() clears the member first
+        prepare(sql);
+        if (bound.size() == d->params.size()) d->params = std::move(bound);
+    }
     close();
     ISC_STATUS_ARRAY status;
     auto* trh = static_cast<isc_tr_handle*>(tr_.handle());
     auto* dbh = static_cast<isc_db_handle*>(tr_.database().handle());
-    if (!*trh) throw Error(QStringLiteral("Transakce neběží."));
+    if (!tr_.isActive()) throw Error(QStringLiteral("Transakce neběží."));
 
     // Bind parameters.
     for (int i = 0; i < d->in->sqld; ++i) {
@@ -527,6 +568,10 @@ bool Statement::next() {
         return true;
     }
     if (!d->cursorOpen) return false;
+    if (forgetStaleHandle())
+        throw Error(
+            QStringLiteral("Spojení s databází bylo mezitím uzavřeno; výsledek příkazu "
+                           "už není k dispozici."));
     ISC_STATUS_ARRAY status;
     const ISC_STATUS rc = isc_dsql_fetch(status, &d->handle, 1, d->out.get());
     if (rc == 100) {
@@ -541,7 +586,7 @@ bool Statement::next() {
 void Statement::close() {
     d->pendingRow = false;
     d->rowValid = false;
-    if (d->cursorOpen) {
+    if (d->cursorOpen && !forgetStaleHandle()) {
         d->cursorOpen = false;
         // Ending the transaction closes its cursors; closing one again only reports that, so
         // the answer is not looked at.

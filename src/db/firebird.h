@@ -56,6 +56,10 @@ public:
     void drop();
     bool isOpen() const;
     QString location() const { return location_; }
+    // Names the current attachment: a number no other attachment of this process had before,
+    // 0 while not attached. The client library releases an attachment's statements and
+    // transactions when it detaches, so those of an earlier number are never used again.
+    quint64 attachment() const;
 
     // Names of the user tables (system tables excluded), trimmed, in name order.
     QStringList userTables();
@@ -77,10 +81,13 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    void start();  // read-committed, record versions, wait
+    // read-committed, record versions, wait; a transaction left over from an earlier
+    // attachment of the database counts as ended
+    void start();
     void commit();
     void commitRetaining();
     void rollback();
+    // False also for a transaction started on an earlier attachment of the database.
     bool isActive() const;
     Database& database() { return db_; }
 
@@ -94,7 +101,10 @@ private:
 
 class Statement {
 public:
-    // The statement runs in the given transaction; it must be active when executed.
+    // The statement runs in the given transaction; it must be active when executed. A statement
+    // outlives a close and a reopening of its database: execute() prepares its text again on
+    // the new attachment (the values bound are kept), and destroying it frees nothing of the
+    // attachment that is gone.
     explicit Statement(Transaction& tr);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -107,7 +117,8 @@ public:
     // cursor is opened; fetch rows with next().
     void execute(const QString& sql);
     void execute();
-    // Fetches the next row; false at the end (the cursor is then closed).
+    // Fetches the next row; false at the end (the cursor is then closed). A cursor opened on
+    // an earlier attachment of the database raises Error.
     bool next();
     // Closes an open cursor; parameters and the prepared text are kept.
     void close();
@@ -156,6 +167,10 @@ public:
     quint64 blobId(int col) const;
 
 private:
+    // Drops a handle that belongs to an earlier attachment of the database without touching
+    // it; true when there was one.
+    bool forgetStaleHandle();
+
     Transaction& tr_;
     struct Impl;
     std::unique_ptr<Impl> d;

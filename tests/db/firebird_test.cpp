@@ -225,6 +225,62 @@ TEST_F(FirebirdTest, StatementsOutliveTheirCursorsAndLongTextsReachBlobs) {
     tr.commit();
 }
 
+TEST_F(FirebirdTest, StatementsOutliveAReopeningOfTheirDatabase) {
+    Transaction tr(db);
+    tr.start();
+    Statement ins(tr);
+    ins.prepare(QStringLiteral("insert into T (ID, NAZEV) values (:ID, :NAZEV)"));
+    for (int id : {1, 2}) {
+        ins.setInt(QStringLiteral("ID"), id);
+        ins.setString(QStringLiteral("NAZEV"), QStringLiteral("řádek %1").arg(id));
+        ins.execute();
+    }
+    Statement sel(tr);
+    sel.prepare(QStringLiteral("select NAZEV from T where ID >= :ID order by ID"));
+    sel.setInt(QStringLiteral("ID"), 2);
+    sel.execute();
+    Statement unused(tr);
+    unused.prepare(QStringLiteral("select count(*) from T"));
+    tr.commit();
+    tr.start();
+    // What an update of a read-only database does under the open windows.
+    sel.execute();
+    tr.rollback();
+    db.close();
+    db.open(path, kCreds);
+
+    // The cursor went with the attachment; the statement prepares itself again with its value.
+    EXPECT_THROW(sel.next(), Error);
+    EXPECT_FALSE(tr.isActive());
+    tr.start();
+    sel.execute();
+    ASSERT_TRUE(sel.next());
+    EXPECT_EQ(sel.getString(0), QStringLiteral("řádek 2"));
+    EXPECT_FALSE(sel.next());
+    ins.setInt(QStringLiteral("ID"), 3);
+    ins.execute();
+    sel.execute();
+    ASSERT_TRUE(sel.next());
+    ASSERT_TRUE(sel.next());
+    EXPECT_FALSE(sel.next());
+    tr.commit();
+
+    // A transaction left running when the attachment was closed counts as ended (the engine
+    // refuses that detach, and the handle is given up all the same).
+    tr.start();
+    EXPECT_THROW(db.close(), Error);
+    db.open(path, kCreds);
+    EXPECT_FALSE(tr.isActive());
+    tr.start();
+    Statement count(tr);
+    count.execute(QStringLiteral("select count(*), max(NAZEV) from T where ID = 3"));
+    ASSERT_TRUE(count.next());
+    // Row 3 took the name still bound from before the reopening.
+    EXPECT_EQ(count.getInt(0), 1);
+    EXPECT_EQ(count.getString(1), QStringLiteral("řádek 2"));
+    tr.commit();
+}
+
 TEST_F(FirebirdTest, DropRemovesTheFileAndReopenWorks) {
     db.close();
     Database again;

@@ -197,7 +197,8 @@ void Tfupdate::bbupdateClick() {
     pbtotal->setRange(0, run_->package().lastPart);
     pbtotal->setValue(0);
     pbtotal->setVisible(run_->showsTotal());
-    const tupdateresult applied = run_->apply();
+    const tupdateresult applied =
+        applyAround_ ? applyAround_([this] { return run_->apply(); }) : run_->apply();
     if (applied.outcome == tupdateoutcome::applied && run_->programOffered()) {
         const tupdateresult program = run_->prepareProgram();
         busy_ = false;

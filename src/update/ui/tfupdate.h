@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "update/updaterun.h"
@@ -33,6 +34,12 @@ class Tfupdate : public QDialog {
     // options.onlineBase. data must outlive the dialog.
     Tfupdate(QWidget* parent, const QString& fileName, db::Database& data, tupdateoptions options);
     ~Tfupdate() override;
+
+    // What applying the package runs through: given the merge, returns what it gave or a
+    // failure of its own. The main window switches a read-only database to read-write around
+    // the merge this way. Without it the merge runs as it is.
+    using tapplyaround = std::function<tupdateresult(const std::function<tupdateresult()>& apply)>;
+    void setApplyAround(tapplyaround around) { applyAround_ = std::move(around); }
 
     // Shows the dialog modally and returns how it ended.
     tresult run();
@@ -64,6 +71,7 @@ class Tfupdate : public QDialog {
 
     QString fileName_;
     std::unique_ptr<tupdaterun> run_;
+    tapplyaround applyAround_;
     QStackedWidget* panels_ = nullptr;
     tresult result_ = tresult::cancel;
     QString errorText_;

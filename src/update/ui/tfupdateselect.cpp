@@ -20,6 +20,7 @@ Tfupdateselect::Tfupdateselect(QWidget* parent, bool online, QString folder, boo
     : QDialog(parent), folder_(std::move(folder)), editorial_(editorial) {
     kodex::ui::bindHelpKey(this, kodex::ui::helptopic::update);
     setWindowTitle(QStringLiteral("Aktualizace programu Kodex"));
+    setObjectName(QStringLiteral("Tfupdateselect"));  // the name scripted tests find it by
     resize(400, 176);
     auto* group = new QGroupBox(QStringLiteral(" Odkud se má aktualizovat "), this);
     rbinternet = new QRadioButton(QStringLiteral("On-line aktualizace po internetu"), group);
