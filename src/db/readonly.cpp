@@ -51,6 +51,27 @@ void appendString(std::string& dpb, char tag, const QByteArray& value) {
     dpb.append(value.constData(), static_cast<size_t>(len));
 }
 
+// One attachment that asks for a header switch (a parameter tag with the value 0 or 1), detached
+// again.
+void switchHeader(const QString& location, const Credentials& credentials, char tag, bool on) {
+    prepareClientEnvironment();
+    std::string dpb;
+    dpb.push_back(isc_dpb_version1);
+    appendString(dpb, isc_dpb_user_name, credentials.user.toUtf8());
+    appendString(dpb, isc_dpb_password, credentials.password.toUtf8());
+    dpb.push_back(tag);
+    dpb.push_back(1);
+    dpb.push_back(on ? 1 : 0);
+    const QByteArray path = location.toLocal8Bit();
+    isc_db_handle handle = 0;
+    ISC_STATUS_ARRAY status;
+    isc_attach_database(status, 0, path.constData(), &handle, static_cast<short>(dpb.size()),
+                        dpb.data());
+    check(status);
+    isc_detach_database(status, &handle);
+    check(status);
+}
+
 }  // namespace
 
 bool isReadOnlyDatabaseFile(const QString& path) {
@@ -90,22 +111,7 @@ bool isForcedWrites(Database& database) {
 }
 
 void setForcedWrites(const QString& location, const Credentials& credentials, bool on) {
-    prepareClientEnvironment();
-    std::string dpb;
-    dpb.push_back(isc_dpb_version1);
-    appendString(dpb, isc_dpb_user_name, credentials.user.toUtf8());
-    appendString(dpb, isc_dpb_password, credentials.password.toUtf8());
-    dpb.push_back(isc_dpb_force_write);
-    dpb.push_back(1);
-    dpb.push_back(on ? 1 : 0);
-    const QByteArray path = location.toLocal8Bit();
-    isc_db_handle handle = 0;
-    ISC_STATUS_ARRAY status;
-    isc_attach_database(status, 0, path.constData(), &handle, static_cast<short>(dpb.size()),
-                        dpb.data());
-    check(status);
-    isc_detach_database(status, &handle);
-    check(status);
+    switchHeader(location, credentials, isc_dpb_force_write, on);
 }
 
 namespace {
@@ -172,21 +178,7 @@ void setDatabaseReadOnly(const QString& location, const Credentials& credentials
     const bool removeLockFile = local && readOnly && !QFileInfo::exists(lockFile);
     std::unique_ptr<DatabaseUserLock> lock;
     if (local) lock = std::make_unique<DatabaseUserLock>(location);
-    std::string dpb;
-    dpb.push_back(isc_dpb_version1);
-    appendString(dpb, isc_dpb_user_name, credentials.user.toUtf8());
-    appendString(dpb, isc_dpb_password, credentials.password.toUtf8());
-    dpb.push_back(isc_dpb_set_db_readonly);
-    dpb.push_back(1);
-    dpb.push_back(readOnly ? 1 : 0);
-    const QByteArray path = location.toLocal8Bit();
-    isc_db_handle handle = 0;
-    ISC_STATUS_ARRAY status;
-    isc_attach_database(status, 0, path.constData(), &handle, static_cast<short>(dpb.size()),
-                        dpb.data());
-    check(status);
-    isc_detach_database(status, &handle);
-    check(status);
+    switchHeader(location, credentials, isc_dpb_set_db_readonly, readOnly);
     lock.reset();
     if (removeLockFile) QFile::remove(lockFile);
 }
