@@ -34,6 +34,12 @@ namespace {
 using viewer::ui::tviewertabhost;
 using viewer::ui::tviewtabsheet;
 
+// The builders of search indexes running now (threads of the main thread's sessions).
+QList<QThread*>& runningBuilders() {
+    static QList<QThread*> builders;
+    return builders;
+}
+
 // What survives between searches for the run of the program.
 class tsearchsession : public QObject {
   public:
@@ -68,6 +74,7 @@ class tsearchsession : public QObject {
 
     ~tsearchsession() override {
         if (builder_ != nullptr) {
+            runningBuilders().removeOne(builder_);
             builder_->wait();
             delete builder_;
         }
@@ -97,10 +104,12 @@ class tsearchsession : public QObject {
             }
         });
         connect(builder_, &QThread::finished, this, [this] {
+            runningBuilders().removeOne(builder_);
             builder_->deleteLater();
             builder_ = nullptr;
             indexBuilt_ = true;
         });
+        runningBuilders().append(builder_);
         builder_->start(QThread::LowestPriority);
         return nullptr;
     }
@@ -214,6 +223,10 @@ void showWholeAct(tviewertabhost& host, const tsearchsession& session) {
 }
 
 }  // namespace
+
+void waitForSearchIndexBuilds() {
+    for (QThread* builder : runningBuilders()) builder->wait();
+}
 
 void connectSearch(list::ui::Tfkodex& window, tviewertabhost& host) {
     auto* session = new tsearchsession(&host);

@@ -21,4 +21,8 @@ namespace kodex::app {
 // the connections (the host is their context object and owns the search's state).
 void connectSearch(list::ui::Tfkodex& window, viewer::ui::tviewertabhost& host);
 
+// Waits until a search index being built in the background (over a connection of its own to the
+// data database) is written. Whoever needs the data database to itself calls it first.
+void waitForSearchIndexBuilds();
+
 }  // namespace kodex::app

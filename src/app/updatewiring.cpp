@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "app/searchwiring.h"
 #include "core/config.h"
 #include "core/databases.h"
 #include "core/interaction.h"
@@ -68,6 +69,8 @@ void runUpdate(list::ui::Tfkodex& window) {
     // statements prepare themselves again on the connection opened after it.
     if (readOnly)
         dialog.setApplyAround([data](const std::function<update::tupdateresult()>& apply) {
+            // A search index built in the background holds a connection of its own.
+            waitForSearchIndexBuilds();
             return update::applyWithWriteAccess(data->ddata, data->tadata, data->locations.data,
                                                 data->connection.credentials, data->locations.local,
                                                 apply);
