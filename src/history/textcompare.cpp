@@ -587,6 +587,8 @@ struct ttextcompare::tstate {
 
     // ---- anchors in a gap -----------------------------------------------------------------
 
+    std::vector<int> reachingB_;
+
     // The first longest diagonal run of pairs whose length scores stay at or above s, among
     // the start pairs in [a0, a1) x [b0, b1) whose units both reach l.
     bool diagonalStart(int a0, int a1, int b0, int b1, const tthresholds& th, int& sa, int& sb) {
@@ -598,14 +600,21 @@ struct ttextcompare::tstate {
         auto fits = [&](int a, int b) {
             return lengthScore(A[size_t(a)].len, B[size_t(b)].len) >= th.s;
         };
+        // Only B units that reach l can start a run: the row walks those alone. Its stop
+        // (the best run at least as long as what is left of B) holds for every later unit
+        // once it holds for one, so it is met at the same place.
+        std::vector<int>& reaching = reachingB_;
+        reaching.clear();
+        for (int b = b0; b < b1; ++b)
+            if (B[size_t(b)].len >= th.l) reaching.push_back(b);
         int best = 0;
         for (int a = a0; a < a1; ++a) {
             if (best >= a1 - a) break;
             if (A[size_t(a)].len < th.l) continue;
             if (!spend(b1 - b0)) break;
-            for (int b = b0; b < b1; ++b) {
+            for (const int b : reaching) {
                 if (best >= b1 - b) break;
-                if (B[size_t(b)].len < th.l || !fits(a, b)) continue;
+                if (!fits(a, b)) continue;
                 // Inside the run of the start before it on the diagonal, which is longer.
                 if (a > a0 && b > b0 && isStart(a - 1, b - 1) && fits(a - 1, b - 1)) continue;
                 int k = 1;
