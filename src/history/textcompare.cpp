@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <span>
 
@@ -520,6 +521,24 @@ struct ttextcompare::tstate {
         return result;
     }
 
+    // Whether v reaches the threshold c. While a round of refinement is watched, every such
+    // test also narrows the thresholds for which it comes out the same: above sameAbove_ and
+    // up to sameUpTo_.
+    bool watching_ = false;
+    int sameAbove_ = 0;
+    int sameUpTo_ = 0;
+
+    bool reaches(int v, int c) {
+        const bool yes = v >= c;
+        if (watching_) {
+            if (yes)
+                sameUpTo_ = std::min(sameUpTo_, v);
+            else
+                sameAbove_ = std::max(sameAbove_, v);
+        }
+        return yes;
+    }
+
     // The characters a run of n words from x in A covers, from its first word's start to its
     // last word's end.
     int coverA(int x, int n) const {
@@ -544,7 +563,7 @@ struct ttextcompare::tstate {
                        wordEqual(wa.w[size_t(x + k)], wb.w[size_t(y + k)]))
                     ++k;
                 work += k;
-                if (coverA(x, k) >= minCover) return {x, y, k, 0};
+                if (reaches(coverA(x, k), minCover)) return {x, y, k, 0};
             }
         }
         return {};
@@ -563,7 +582,7 @@ struct ttextcompare::tstate {
     int agreement(int ua, int ub, int c) {
         const int la = p.u[0][size_t(ua)].len;
         const int lb = p.u[1][size_t(ub)].len;
-        if (la < c || lb < c) return kOpen;
+        if (!reaches(la, c) || !reaches(lb, c)) return kOpen;
         if (firstEqualRun(std::max(c, 1)).n == 0) return kOpen;
         const int na = int(wa.w.size());
         const int nb = int(wb.w.size());
@@ -1219,10 +1238,12 @@ struct ttextcompare::tstate {
         }
         std::swap(p, out);
         trimUnits();
-        std::erase_if(p.m, [this](const tanchor& e) {
+        // Every unit of the new tables belongs to an entry, so only the entries dropped here
+        // can leave empty units without one.
+        const size_t dropped = std::erase_if(p.m, [this](const tanchor& e) {
             return p.u[0][size_t(e.a)].len == 0 && p.u[1][size_t(e.b)].len == 0;
         });
-        dropOrphanEmptyUnits();
+        if (dropped > 0) dropOrphanEmptyUnits();
         if (p.m.empty() && !p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
     }
 
@@ -1422,13 +1443,129 @@ struct ttextcompare::tstate {
     }
 
     void splitOpen(int c, bool byEqualRun = false) {
+        if (p.m.size() >= kClusteredFrom && !watching_ && clusteredSplit(c, byEqualRun)) return;
+        splitEntries(c, byEqualRun);
+    }
+
+    void splitEntries(int c, bool byEqualRun) {
         for (int j = 0; j < int(p.m.size()) && !exhausted; ++j) {
             const tanchor e = p.m[size_t(j)];
             if (e.kind != kOpen) continue;
             const int shorter = std::min(p.u[0][size_t(e.a)].len, p.u[1][size_t(e.b)].len);
-            if (shorter <= c) continue;
+            if (!reaches(shorter - 1, c)) continue;
             j += split(j, c, byEqualRun) - 1;
         }
+    }
+
+    // Splitting a long table entry by entry shifts the rest of it at every cut. A cut changes
+    // only the entries that share a unit with the entry split (a cluster: consecutive entries
+    // linked by a shared unit, their units contiguous) and numbers the later ones on by one,
+    // so each cluster that has an entry to split is split in tables of its own, as gapRound
+    // works its gaps, and the clusters are put back in one pass. False, with nothing done,
+    // when the entries are not in text order.
+    static constexpr size_t kClusteredFrom = 64;
+    struct tcluster {
+        int m0 = 0, m1 = 0, a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+        tpairs local;
+    };
+    std::vector<tcluster> clusters_;  // reused with their tables
+    tpairs whole_;
+
+    bool clusteredSplit(int c, bool byEqualRun) {
+        const std::vector<tanchor>& m = p.m;
+        const size_t count = m.size();
+        for (size_t k = 1; k < count; ++k)
+            if (m[k].a < m[k - 1].a || m[k].b < m[k - 1].b) return false;
+        std::swap(p, whole_);
+        const int units[2] = {int(whole_.u[0].size()), int(whole_.u[1].size())};
+        int grown[2] = {0, 0};
+        size_t used = 0;
+        for (size_t j = 0; j < count && !exhausted;) {
+            size_t k = j + 1;
+            while (k < count &&
+                   (whole_.m[k].a == whole_.m[k - 1].a || whole_.m[k].b == whole_.m[k - 1].b))
+                ++k;
+            // Nothing changes a cluster before its first entry to split: if none is to be
+            // split as it stands, it stays as it is.
+            bool any = false;
+            for (size_t i = j; i < k && !any; ++i) {
+                const tanchor& e = whole_.m[i];
+                any = e.kind == kOpen &&
+                      std::min(whole_.u[0][size_t(e.a)].len, whole_.u[1][size_t(e.b)].len) > c;
+            }
+            if (!any) {
+                j = k;
+                continue;
+            }
+            if (used == clusters_.size()) clusters_.emplace_back();
+            tcluster& cl = clusters_[used++];
+            cl.m0 = int(j);
+            cl.m1 = int(k);
+            cl.a0 = whole_.m[j].a;
+            cl.a1 = whole_.m[k - 1].a + 1;
+            cl.b0 = whole_.m[j].b;
+            cl.b1 = whole_.m[k - 1].b + 1;
+            tpairs& local = cl.local;
+            local.u[0].assign(whole_.u[0].begin() + cl.a0, whole_.u[0].begin() + cl.a1);
+            local.u[1].assign(whole_.u[1].begin() + cl.b0, whole_.u[1].begin() + cl.b1);
+            local.m.clear();
+            for (size_t i = j; i < k; ++i) {
+                tanchor e = whole_.m[i];
+                e.a -= cl.a0;
+                e.b -= cl.b0;
+                local.m.push_back(e);
+            }
+            outside_[0] = units[0] + grown[0] - (cl.a1 - cl.a0);
+            outside_[1] = units[1] + grown[1] - (cl.b1 - cl.b0);
+            std::swap(p, local);
+            splitEntries(c, byEqualRun);
+            std::swap(p, local);
+            grown[0] += int(local.u[0].size()) - (cl.a1 - cl.a0);
+            grown[1] += int(local.u[1].size()) - (cl.b1 - cl.b0);
+            j = k;
+        }
+        outside_[0] = outside_[1] = 0;
+        // Back in one pass: the units and entries between clusters as they were, numbered on
+        // by the growth of the clusters before them.
+        for (int side = 0; side < 2; ++side) {
+            std::vector<tunit>& to = p.u[side];
+            const std::vector<tunit>& from = whole_.u[side];
+            to.clear();
+            int at = 0;
+            for (size_t q = 0; q < used; ++q) {
+                const tcluster& cl = clusters_[q];
+                const int g0 = side == 0 ? cl.a0 : cl.b0, g1 = side == 0 ? cl.a1 : cl.b1;
+                to.insert(to.end(), from.begin() + at, from.begin() + g0);
+                to.insert(to.end(), cl.local.u[side].begin(), cl.local.u[side].end());
+                at = g1;
+            }
+            to.insert(to.end(), from.begin() + at, from.end());
+        }
+        p.m.clear();
+        int shiftA = 0, shiftB = 0;
+        size_t at = 0;
+        auto copyEntries = [&](size_t to) {
+            for (; at < to; ++at) {
+                tanchor e = whole_.m[at];
+                e.a += shiftA;
+                e.b += shiftB;
+                p.m.push_back(e);
+            }
+        };
+        for (size_t q = 0; q < used; ++q) {
+            const tcluster& cl = clusters_[q];
+            copyEntries(size_t(cl.m0));
+            for (tanchor e : cl.local.m) {
+                e.a += cl.a0 + shiftA;
+                e.b += cl.b0 + shiftB;
+                p.m.push_back(e);
+            }
+            shiftA += int(cl.local.u[0].size()) - (cl.a1 - cl.a0);
+            shiftB += int(cl.local.u[1].size()) - (cl.b1 - cl.b0);
+            at = size_t(cl.m1);
+        }
+        copyEntries(count);
+        return true;
     }
 
     // Characters of the non-equal entries from..to, both texts counted.
@@ -1514,22 +1651,44 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
     int c = int(startCost / 3);
     c = c == 0 ? 10 : std::clamp(c, 10, 40);
     int w = 70;
+    // A round depends on c only through its tests of c (reaches), all watched: when the next
+    // c passes every test of the last round made the same way, that round would be made again
+    // step by step, with the same work and the same cost, which is no better than the best.
+    // Only its work is counted then, while the budget holds it.
+    bool repeatable = false;
+    int repeatAbove = 0, repeatUpTo = 0;
+    qint64 repeatWork = 0;
     for (;;) {
-        p = region;
-        // The region as one pair, cut at its runs of equal words.
-        mergeAll();
-        for (int round = 0; round < 8 && !exhausted; ++round) {
-            const size_t before = p.m.size();
-            splitOpen(c, true);
-            pairLeft();
-            if (p.m.size() == before) break;
-        }
-        decideOpen(c, false);
-        const long long variant = cost(0, int(p.m.size()));
-        if (variant < bestCost) {
-            bestCost = variant;
-            best = p;
-            improved = true;
+        if (repeatable && c > repeatAbove && c <= repeatUpTo &&
+            work + skipped_ + repeatWork <= kWorkBudget) {
+            work += repeatWork;
+        } else {
+            const qint64 workBefore = work;
+            watching_ = true;
+            sameAbove_ = std::numeric_limits<int>::min();
+            sameUpTo_ = std::numeric_limits<int>::max();
+            p = region;
+            // The region as one pair, cut at its runs of equal words.
+            mergeAll();
+            for (int round = 0; round < 8 && !exhausted; ++round) {
+                const size_t before = p.m.size();
+                splitOpen(c, true);
+                pairLeft();
+                if (p.m.size() == before) break;
+            }
+            decideOpen(c, false);
+            watching_ = false;
+            // The tests compare with max(c, 1), which is c from 1 on.
+            repeatable = !exhausted && c >= 1;
+            repeatAbove = std::max(sameAbove_, 0);
+            repeatUpTo = sameUpTo_;
+            repeatWork = work - workBefore;
+            const long long variant = cost(0, int(p.m.size()));
+            if (variant < bestCost) {
+                bestCost = variant;
+                best = p;
+                improved = true;
+            }
         }
         const int fifth = c / 5;
         c -= fifth == 0 && c > 1 ? 1 : fifth;
