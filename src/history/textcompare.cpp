@@ -941,9 +941,9 @@ struct ttextcompare::tstate {
     }
 
     // Finds anchors among the units [a0, a1) and [b0, b1) and returns them in text order.
-    std::vector<tanchor> findAnchors(int a0, int a1, int b0, int b1, const tthresholds& th,
-                                     int room) {
-        std::vector<tanchor> found;
+    void findAnchors(int a0, int a1, int b0, int b1, const tthresholds& th, int room,
+                     std::vector<tanchor>& found) {
+        found.clear();
         resetCache(a0, a1, b0, b1);
         postingsReady_ = false;
         int ca = a0, cb = b0;
@@ -983,7 +983,6 @@ struct ttextcompare::tstate {
         }
         // The counts point into the word lists, which the next comparison makes anew.
         forgetCounts();
-        return found;
     }
 
     // ---- cutting and splitting ------------------------------------------------------------
@@ -1249,11 +1248,17 @@ struct ttextcompare::tstate {
 
     // Tidying: only equal entries stay, and equal entries whose units follow each other
     // directly in both texts become one pair.
+    std::vector<char> join_[2];
+    std::vector<tanchor> kept_;
+
     void tidy() {
         std::erase_if(p.m, [](const tanchor& e) { return e.kind != kEqual; });
-        std::vector<char> joinA(p.u[0].size(), 0), joinB(p.u[1].size(), 0);
-        std::vector<tanchor> kept;
-        kept.reserve(p.m.size());
+        std::vector<char>& joinA = join_[0];
+        std::vector<char>& joinB = join_[1];
+        joinA.assign(p.u[0].size(), 0);
+        joinB.assign(p.u[1].size(), 0);
+        std::vector<tanchor>& kept = kept_;
+        kept.clear();
         for (size_t j = 0; j < p.m.size(); ++j) {
             if (!kept.empty() && p.m[j].a == kept.back().a + 1 && p.m[j].b == kept.back().b + 1 &&
                 joinA[size_t(p.m[j].a)] == 0) {
@@ -1270,7 +1275,8 @@ struct ttextcompare::tstate {
         for (int side = 0; side < 2; ++side) {
             std::vector<tunit>& units = p.u[side];
             const std::vector<char>& join = side == 0 ? joinA : joinB;
-            std::vector<int> map(units.size());
+            std::vector<int>& map = mapScratch_[side];
+            map.resize(units.size());
             size_t out = 0;
             for (size_t i = 0; i < units.size(); ++i) {
                 if (join[i] && out > 0) {
@@ -1285,7 +1291,7 @@ struct ttextcompare::tstate {
             units.resize(out);
             for (tanchor& e : kept) (side == 0 ? e.a : e.b) = map[size_t(side == 0 ? e.a : e.b)];
         }
-        p.m = std::move(kept);
+        std::swap(p.m, kept);
         dropOrphanEmptyUnits();
     }
 
@@ -1345,32 +1351,40 @@ struct ttextcompare::tstate {
     // cuts then shift nothing outside it. The capacity checks still see the whole tables
     // through outside_. The gaps' tables are put in place of their units in one pass at the
     // end, as if every gap had been worked on in the whole tables, from the last one back.
+    struct tgap {
+        int after, a0, a1, b0, b1;
+    };
+    struct tworked {
+        tgap g;
+        tpairs local;
+    };
+    std::vector<tgap> gaps_;
+    std::vector<tworked> worked_;  // reused with their tables; the first workedCount_ hold gaps
+    size_t workedCount_ = 0;
+
     void gapRound(const tthresholds& th) {
-        struct tgap {
-            int after, a0, a1, b0, b1;
-        };
-        std::vector<tgap> gaps;
+        std::vector<tgap>& gaps = gaps_;
+        gaps.clear();
         forGaps([&](int after, int a0, int a1, int b0, int b1) {
             if (a1 > a0 && b1 > b0) gaps.push_back({after, a0, a1, b0, b1});
         });
-        struct tworked {
-            tgap g;
-            tpairs local;
-        };
-        std::vector<tworked> worked;
+        workedCount_ = 0;
         const int units[2] = {int(p.u[0].size()), int(p.u[1].size())};
         int grown[2] = {0, 0};
         int entries = int(p.m.size());
         for (auto g = gaps.rbegin(); g != gaps.rend() && !exhausted; ++g) {
             const int room = kMaxAnchors - entries;
             if (room <= 0) break;
-            tpairs local;
+            if (workedCount_ == worked_.size()) worked_.emplace_back();
+            tworked& w = worked_[workedCount_];
+            w.g = *g;
+            tpairs& local = w.local;
             local.u[0].assign(p.u[0].begin() + g->a0, p.u[0].begin() + g->a1);
             local.u[1].assign(p.u[1].begin() + g->b0, p.u[1].begin() + g->b1);
             outside_[0] = units[0] + grown[0] - (g->a1 - g->a0);
             outside_[1] = units[1] + grown[1] - (g->b1 - g->b0);
             std::swap(p, local);
-            p.m = findAnchors(0, g->a1 - g->a0, 0, g->b1 - g->b0, th, room);
+            findAnchors(0, g->a1 - g->a0, 0, g->b1 - g->b0, th, room, p.m);
             int end = int(p.m.size());
             for (int j = 0; j < end && !exhausted; ++j) {
                 if (p.m[size_t(j)].kind != kOpen && p.m[size_t(j)].kind != kPrefix) continue;
@@ -1390,24 +1404,27 @@ struct ttextcompare::tstate {
             grown[0] += int(local.u[0].size()) - (g->a1 - g->a0);
             grown[1] += int(local.u[1].size()) - (g->b1 - g->b0);
             entries += int(local.m.size());
-            worked.push_back({*g, std::move(local)});
+            ++workedCount_;
         }
-        if (!worked.empty()) spliceGaps(worked);
+        if (workedCount_ > 0) spliceGaps();
         tidy();
     }
 
-    // Puts the tables of worked gaps (last gap first) in place of the gaps' units, and their
-    // entries after the entries the gaps follow.
-    template <class W>
-    void spliceGaps(std::vector<W>& worked) {
-        std::reverse(worked.begin(), worked.end());
-        tpairs out;
+    // Puts the tables of worked gaps (worked_, last gap first) in place of the gaps' units,
+    // and their entries after the entries the gaps follow.
+    tpairs spliced_;
+
+    void spliceGaps() {
+        // The worked gaps in text order.
+        auto worked = [this](size_t k) -> const tworked& { return worked_[workedCount_ - 1 - k]; };
+        tpairs& out = spliced_;
         for (int side = 0; side < 2; ++side) {
             const std::vector<tunit>& units = p.u[side];
             std::vector<tunit>& to = out.u[side];
-            to.reserve(units.size());
+            to.clear();
             int from = 0;
-            for (const W& w : worked) {
+            for (size_t k = 0; k < workedCount_; ++k) {
+                const tworked& w = worked(k);
                 const int g0 = side == 0 ? w.g.a0 : w.g.b0;
                 const int g1 = side == 0 ? w.g.a1 : w.g.b1;
                 to.insert(to.end(), units.begin() + from, units.begin() + g0);
@@ -1416,11 +1433,12 @@ struct ttextcompare::tstate {
             }
             to.insert(to.end(), units.begin() + from, units.end());
         }
+        out.m.clear();
         int grownA = 0, grownB = 0;
         size_t next = 0;
         auto emitGaps = [&](int after) {
-            for (; next < worked.size() && worked[next].g.after == after; ++next) {
-                const W& w = worked[next];
+            for (; next < workedCount_ && worked(next).g.after == after; ++next) {
+                const tworked& w = worked(next);
                 const int startA = w.g.a0 + grownA, startB = w.g.b0 + grownB;
                 for (tanchor e : w.local.m) {
                     e.a += startA;
@@ -1439,7 +1457,7 @@ struct ttextcompare::tstate {
             out.m.push_back(e);
             emitGaps(int(j));
         }
-        p = std::move(out);
+        std::swap(p, out);
     }
 
     void splitOpen(int c, bool byEqualRun = false) {
@@ -1592,6 +1610,7 @@ struct ttextcompare::tstate {
         if (!p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
     }
 
+    tpairs refineRegion_, refineWhole_, refineBest_;
     void refine();
     void refineRegion(int r0, int r1);
     void run(tsrovmapa& map, int startA, int startB);
@@ -1631,22 +1650,25 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
     const int ua0 = p.m[size_t(r0)].a, ua1 = p.m[size_t(r1 - 1)].a + 1;
     const int ub0 = p.m[size_t(r0)].b, ub1 = p.m[size_t(r1 - 1)].b + 1;
     if (ua1 <= ua0 || ub1 <= ub0) return;
-    tpairs region;
+    // The tables of the refinement are kept from region to region.
+    tpairs& region = refineRegion_;
     region.u[0].assign(p.u[0].begin() + ua0, p.u[0].begin() + ua1);
     region.u[1].assign(p.u[1].begin() + ub0, p.u[1].begin() + ub1);
+    region.m.clear();
     for (int j = r0; j < r1; ++j) {
         tanchor e = p.m[size_t(j)];
         e.a -= ua0;
         e.b -= ub0;
         region.m.push_back(e);
     }
-    tpairs whole = std::move(p);
+    tpairs& whole = refineWhole_;
+    std::swap(p, whole);
     const long long startCost = [&] {
         p = region;
         return cost(0, int(p.m.size()));
     }();
     long long bestCost = startCost;
-    tpairs best;
+    tpairs& best = refineBest_;
     bool improved = false;
     int c = int(startCost / 3);
     c = c == 0 ? 10 : std::clamp(c, 10, 40);
@@ -1695,7 +1717,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
         w -= w / 10;
         if ((c <= 5 && w < 30) || exhausted) break;
     }
-    p = std::move(whole);
+    std::swap(p, whole);
     if (!improved) return;
     // Put the best variant in place of the region.
     const int du0 = int(best.u[0].size()) - (ua1 - ua0);
@@ -1763,7 +1785,7 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
     th.c = th.l / 2;
     pass = 1;
     if (!p.u[0].empty() && !p.u[1].empty()) {
-        p.m = findAnchors(0, int(p.u[0].size()), 0, int(p.u[1].size()), th, kMaxAnchors);
+        findAnchors(0, int(p.u[0].size()), 0, int(p.u[1].size()), th, kMaxAnchors, p.m);
         decideOpen(th.c, true);
         tidy();
     }
