@@ -290,23 +290,44 @@ struct ttextcompare::tstate {
     };
     std::vector<tidword> ids_;
 
+    // The table holds one slot per distinct hash and grows with them (texts repeat their
+    // words, so it stays small and in cache); a slot's id does not depend on where it lies.
+    static size_t slotOf(quint64 hash, size_t mask) {
+        return size_t((hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
+
+    void growIds() {
+        std::vector<tslot> old;
+        old.swap(idOfHash_);
+        idOfHash_.assign(old.size() * 2, tslot{});
+        const size_t mask = idOfHash_.size() - 1;
+        for (const tslot& slot : old) {
+            if (slot.id < 0) continue;
+            size_t at = slotOf(slot.hash, mask);
+            while (idOfHash_[at].id >= 0) at = (at + 1) & mask;
+            idOfHash_[at] = slot;
+        }
+    }
+
     void numberWords() {
-        const size_t words = words_[0].size() + words_[1].size();
-        size_t size = 1024;
-        while (size < 2 * words) size *= 2;
-        idOfHash_.assign(size, tslot{});
-        const size_t mask = size - 1;
+        idOfHash_.assign(256, tslot{});
+        size_t mask = idOfHash_.size() - 1;
+        size_t used = 0;
         ids_.clear();
         for (int side = 0; side < 2; ++side) {
             std::vector<tword>& list = words_[side];
             for (size_t i = 0; i < list.size(); ++i) {
                 tword& w = list[i];
-                size_t at = size_t((w.hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+                size_t at = slotOf(w.hash, mask);
                 while (idOfHash_[at].id >= 0 && idOfHash_[at].hash != w.hash) at = (at + 1) & mask;
                 int id = idOfHash_[at].id;
                 if (id < 0) {
                     id = int(ids_.size());
                     idOfHash_[at] = {w.hash, id};
+                    if (2 * ++used > idOfHash_.size()) {
+                        growIds();
+                        mask = idOfHash_.size() - 1;
+                    }
                     ids_.push_back({side, int(i), -1});
                 } else {
                     for (;;) {
@@ -649,49 +670,82 @@ struct ttextcompare::tstate {
         return best > 0;
     }
 
-    // The sorted hashes of the runs of q consecutive word lengths of a word list, q 2 to 4: a
-    // pair can keep a common run of k words only when both lists share a run of min(k, 4)
-    // lengths, which rules out most unrelated pairs before their word score is computed.
-    struct tgrams {
-        std::vector<quint64> q[5];
-    };
-    static void lengthGrams(const twords& words, int q, std::vector<quint64>& v) {
-        const int n = int(words.w.size());
-        v.clear();
-        for (int i = 0; i + q <= n; ++i) {
-            quint64 h = 0;
-            for (int k = 0; k < q; ++k) h = h * 1000003ull + quint64(words.w[size_t(i + k)].len);
-            v.push_back(h);
+    // The hashes of the runs of q consecutive word lengths, q 2 to 4: a pair can keep a
+    // common run of k words only when both word lists share a run of min(k, 4) lengths, which
+    // rules out most unrelated pairs before their word score is computed. They are made once
+    // for every word of a whole text (the run starting there), when first asked for; a word
+    // list's runs are then a slice of them, in text order.
+    std::vector<quint64> gramAt_[2][5];
+    unsigned char gramsMade_[2] = {0, 0};  // bit q: the runs of q lengths are made
+
+    std::span<const quint64> grams(int side, const twords& words, int q) {
+        std::vector<quint64>& at = gramAt_[side][q];
+        const std::vector<tword>& all = words_[side];
+        if ((gramsMade_[side] & (1u << q)) == 0) {
+            at.resize(all.size());
+            for (size_t i = 0; i + size_t(q) <= all.size(); ++i) {
+                quint64 h = 0;
+                for (int k = 0; k < q; ++k) h = h * 1000003ull + quint64(all[i + size_t(k)].len);
+                at[i] = h;
+            }
+            gramsMade_[side] |= (1u << q);
         }
-        std::sort(v.begin(), v.end());
+        const int n = int(words.w.size());
+        if (n < q) return {};
+        return std::span<const quint64>(at.data() + (words.w.data() - all.data()),
+                                        size_t(n - q + 1));
     }
-    static bool shareGram(const std::vector<quint64>& x, const std::vector<quint64>& y) {
-        size_t i = 0, j = 0;
-        while (i < x.size() && j < y.size()) {
-            if (x[i] == y[j]) return true;
-            if (x[i] < y[j])
-                ++i;
-            else
-                ++j;
+
+    // The runs of one A unit in a set, kept while that unit is tried against many B units:
+    // open addressing over the exact hashes, a slot taken when its stamp is the current one.
+    std::vector<quint64> gramSet_;
+    std::vector<quint32> gramStamp_;
+    quint32 stamp_ = 0;
+    const void* gramSetFor_ = nullptr;
+    int gramSetQ_ = 0;
+
+    static size_t gramSlot(quint64 g, size_t mask) {
+        return size_t((g * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    }
+
+    // Whether A's and B's lists share a run of q lengths.
+    bool shareGram(const void* a, std::span<const quint64> x, std::span<const quint64> y, int q) {
+        if (x.empty() || y.empty()) return false;
+        size_t size = 64;
+        while (size < 2 * x.size()) size *= 2;
+        if (gramSetFor_ != a || gramSetQ_ != q || gramSet_.size() < size) {
+            if (gramSet_.size() < size) {
+                gramSet_.assign(size, 0);
+                gramStamp_.assign(size, 0);
+                stamp_ = 0;
+            }
+            if (++stamp_ == 0) {
+                std::fill(gramStamp_.begin(), gramStamp_.end(), 0);
+                stamp_ = 1;
+            }
+            const size_t mask = gramSet_.size() - 1;
+            for (const quint64 g : x) {
+                size_t at = gramSlot(g, mask);
+                while (gramStamp_[at] == stamp_ && gramSet_[at] != g) at = (at + 1) & mask;
+                gramSet_[at] = g;
+                gramStamp_[at] = stamp_;
+            }
+            gramSetFor_ = a;
+            gramSetQ_ = q;
+        }
+        const size_t mask = gramSet_.size() - 1;
+        for (const quint64 g : y) {
+            for (size_t at = gramSlot(g, mask); gramStamp_[at] == stamp_; at = (at + 1) & mask)
+                if (gramSet_[at] == g) return true;
         }
         return false;
     }
-    // Word lists and length runs of the units of the gap being searched, made when first
-    // needed; the units do not change while anchors are searched.
-    // The runs of each size are made when a search first asks for them.
+
+    // Word lists of the units of the gap being searched, made when first needed; the units do
+    // not change while anchors are searched.
     struct tcached {
         twords words;
-        mutable tgrams grams;
-        mutable unsigned char gramsReady = 0;  // bit q: the runs of q lengths are made
         bool ready = false;
-
-        const std::vector<quint64>& gram(int q) const {
-            if ((gramsReady & (1u << q)) == 0) {
-                lengthGrams(words, q, grams.q[q]);
-                gramsReady |= (1u << q);
-            }
-            return grams.q[q];
-        }
 
         // The word lengths in ascending order.
         mutable std::vector<int> lengths;
@@ -710,8 +764,10 @@ struct ttextcompare::tstate {
     int cacheBase_[2] = {0, 0};
 
     void resetCache(int a0, int a1, int b0, int b1) {
-        // The counted unit's slot is about to be reused.
+        // The counted unit's slot is about to be reused, and so is the slot of the unit whose
+        // runs are in the set.
         forgetCounts();
+        gramSetFor_ = nullptr;
         cacheBase_[0] = a0;
         cacheBase_[1] = b0;
         for (int side = 0; side < 2; ++side) {
@@ -724,7 +780,6 @@ struct ttextcompare::tstate {
         tcached& c = cache_[side][size_t(unit - cacheBase_[side])];
         if (!c.ready) {
             buildWords(side, unit, c.words);
-            c.gramsReady = 0;
             c.lengthsReady = false;
             c.ready = true;
         }
@@ -740,6 +795,7 @@ struct ttextcompare::tstate {
         bool operator<(const tposting& o) const {
             return gram != o.gram ? gram < o.gram : unit < o.unit;
         }
+        bool operator==(const tposting& o) const { return gram == o.gram && unit == o.unit; }
     };
     std::vector<tposting> postings_;  // sorted by run and unit
     std::vector<int> shortUnits_, candidates_;
@@ -757,11 +813,11 @@ struct ttextcompare::tstate {
                 shortUnits_.push_back(b);
                 continue;
             }
-            const std::vector<quint64>& grams = cb.gram(4);
-            for (size_t k = 0; k < grams.size(); ++k)
-                if (k == 0 || grams[k] != grams[k - 1]) postings_.push_back({grams[k], b});
+            for (const quint64 g : grams(1, cb.words, 4)) postings_.push_back({g, b});
         }
+        // A unit holding a run more than once is posted once for it.
         std::sort(postings_.begin(), postings_.end());
+        postings_.erase(std::unique(postings_.begin(), postings_.end()), postings_.end());
         postingsReady_ = true;
     }
 
@@ -773,7 +829,8 @@ struct ttextcompare::tstate {
         // Without a kept run the score is 0 (1 or 10 without words).
         const int needed = std::min(na, nb) / 4 + 1;
         const int q = std::min(needed, 4);
-        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 && !shareGram(ca.gram(q), cb.gram(q)))
+        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 &&
+            !shareGram(&ca, grams(0, ca.words, q), grams(1, cb.words, q), q))
             return false;
         spend(1);
         // The work the score could take: at most five searches for a run, each visiting every
@@ -900,12 +957,11 @@ struct ttextcompare::tstate {
             const int from = a == ra ? rb : b0;
             if (posted && th.w > 10 && int(ca.words.w.size()) >= kPostedWords) {
                 candidates_.clear();
-                const std::vector<quint64>& grams = ca.gram(4);
-                for (size_t k = 0; k < grams.size(); ++k) {
-                    if (k > 0 && grams[k] == grams[k - 1]) continue;
-                    auto it = std::lower_bound(postings_.begin(), postings_.end(),
-                                               tposting{grams[k], from});
-                    for (; it != postings_.end() && it->gram == grams[k]; ++it)
+                // A run A holds more than once gives its units again; they are dropped below.
+                for (const quint64 g : grams(0, ca.words, 4)) {
+                    auto it =
+                        std::lower_bound(postings_.begin(), postings_.end(), tposting{g, from});
+                    for (; it != postings_.end() && it->gram == g; ++it)
                         candidates_.push_back(it->unit);
                 }
                 std::sort(candidates_.begin(), candidates_.end());
@@ -1764,6 +1820,8 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
     indexWords(0);
     indexWords(1);
     numberWords();
+    gramsMade_[0] = gramsMade_[1] = 0;
+    gramSetFor_ = nullptr;
     // Texts of very many lines or words, or with very long lines, would likely run out of the
     // budget and have to be compared again: every score at once.
     if (double(p.u[0].size()) * double(p.u[1].size()) > kExactFromPairs ||
