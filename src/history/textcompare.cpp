@@ -798,6 +798,22 @@ struct ttextcompare::tstate {
         bool operator==(const tposting& o) const { return gram == o.gram && unit == o.unit; }
     };
     std::vector<tposting> postings_;  // sorted by run and unit
+    struct tpostedrun {
+        quint64 gram = 0;
+        int begin = -1, end = -1;
+    };
+    std::vector<tpostedrun> postedRuns_;
+
+    // The postings of a run, in unit order.
+    std::span<const tposting> postingsOf(quint64 gram) const {
+        const size_t mask = postedRuns_.size() - 1;
+        for (size_t at = gramSlot(gram, mask); postedRuns_[at].begin >= 0; at = (at + 1) & mask)
+            if (postedRuns_[at].gram == gram)
+                return std::span<const tposting>(
+                    postings_.data() + postedRuns_[at].begin,
+                    size_t(postedRuns_[at].end - postedRuns_[at].begin));
+        return {};
+    }
     std::vector<int> shortUnits_, candidates_;
     bool postingsReady_ = false;
     static constexpr int kPostedWords = 12;
@@ -818,6 +834,22 @@ struct ttextcompare::tstate {
         // A unit holding a run more than once is posted once for it.
         std::sort(postings_.begin(), postings_.end());
         postings_.erase(std::unique(postings_.begin(), postings_.end()), postings_.end());
+        // Where each run's postings begin and end, found by the run's hash.
+        size_t runs = 0;
+        for (size_t k = 0; k < postings_.size(); ++k)
+            runs += k == 0 || postings_[k].gram != postings_[k - 1].gram;
+        size_t size = 64;
+        while (size < 2 * runs) size *= 2;
+        postedRuns_.assign(size, tpostedrun{});
+        const size_t mask = size - 1;
+        for (size_t k = 0; k < postings_.size();) {
+            size_t end = k + 1;
+            while (end < postings_.size() && postings_[end].gram == postings_[k].gram) ++end;
+            size_t at = gramSlot(postings_[k].gram, mask);
+            while (postedRuns_[at].begin >= 0) at = (at + 1) & mask;
+            postedRuns_[at] = {postings_[k].gram, int(k), int(end)};
+            k = end;
+        }
         postingsReady_ = true;
     }
 
@@ -959,10 +991,9 @@ struct ttextcompare::tstate {
                 candidates_.clear();
                 // A run A holds more than once gives its units again; they are dropped below.
                 for (const quint64 g : grams(0, ca.words, 4)) {
-                    auto it =
-                        std::lower_bound(postings_.begin(), postings_.end(), tposting{g, from});
-                    for (; it != postings_.end() && it->gram == g; ++it)
-                        candidates_.push_back(it->unit);
+                    const std::span<const tposting> run = postingsOf(g);
+                    auto it = std::lower_bound(run.begin(), run.end(), tposting{g, from});
+                    for (; it != run.end(); ++it) candidates_.push_back(it->unit);
                 }
                 std::sort(candidates_.begin(), candidates_.end());
                 candidates_.erase(std::unique(candidates_.begin(), candidates_.end()),
@@ -1197,19 +1228,6 @@ struct ttextcompare::tstate {
         }
     }
 
-    void trimUnits() {
-        for (int side = 0; side < 2; ++side) {
-            const char16_t* s = t[side];
-            for (tunit& u : p.u[side]) {
-                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
-                    ++u.start;
-                    --u.len;
-                }
-                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
-            }
-        }
-    }
-
     // Removes empty units that no entry refers to, renumbering the entries.
     void dropOrphanEmptyUnits() {
         for (int side = 0; side < 2; ++side) {
@@ -1241,13 +1259,29 @@ struct ttextcompare::tstate {
         std::vector<int>& mapB = mapScratch_[1];
         mapA.assign(p.u[0].size(), -1);
         mapB.assign(p.u[1].size(), -1);
+        // Units are trimmed as they are taken over, and an entry whose units are then both
+        // empty is not taken over: as trimming the new tables and dropping those entries after.
+        size_t dropped = 0;
         auto emit = [&](int side, int i) {
             std::vector<int>& map = side == 0 ? mapA : mapB;
             if (map[size_t(i)] < 0) {
                 map[size_t(i)] = int(out.u[side].size());
-                out.u[side].push_back(p.u[side][size_t(i)]);
+                tunit u = p.u[side][size_t(i)];
+                const char16_t* const s = t[side];
+                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
+                    ++u.start;
+                    --u.len;
+                }
+                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
+                out.u[side].push_back(u);
             }
             return map[size_t(i)];
+        };
+        auto push = [&](const tanchor& e) {
+            if (out.u[0][size_t(e.a)].len == 0 && out.u[1][size_t(e.b)].len == 0)
+                ++dropped;
+            else
+                out.m.push_back(e);
         };
         auto emptyAt = [&](int side, int next) {
             const std::vector<tunit>& units = p.u[side];
@@ -1261,17 +1295,17 @@ struct ttextcompare::tstate {
                 for (int i = 0; i < std::max(ga, gb); ++i) {
                     const int ia = emit(0, a0 + std::min(i, ga - 1));
                     const int ib = emit(1, b0 + std::min(i, gb - 1));
-                    out.m.push_back({ia, ib, kOpen, 0});
+                    push({ia, ib, kOpen, 0});
                 }
             } else if (ga > 0) {
                 for (int i = a0; i < a1; ++i) {
                     const int ia = emit(0, i);
-                    out.m.push_back({ia, emptyAt(1, b0), kRemoved, 0});
+                    push({ia, emptyAt(1, b0), kRemoved, 0});
                 }
             } else if (gb > 0) {
                 for (int i = b0; i < b1; ++i) {
                     const int ib = emit(1, i);
-                    out.m.push_back({emptyAt(0, a0), ib, kInserted, 0});
+                    push({emptyAt(0, a0), ib, kInserted, 0});
                 }
             }
         };
@@ -1287,17 +1321,13 @@ struct ttextcompare::tstate {
             tanchor e = p.m[j];
             e.a = emit(0, ea);
             e.b = emit(1, eb);
-            out.m.push_back(e);
+            push(e);
             pa = std::max(pa, ea + 1);
             pb = std::max(pb, eb + 1);
         }
         std::swap(p, out);
-        trimUnits();
-        // Every unit of the new tables belongs to an entry, so only the entries dropped here
-        // can leave empty units without one.
-        const size_t dropped = std::erase_if(p.m, [this](const tanchor& e) {
-            return p.u[0][size_t(e.a)].len == 0 && p.u[1][size_t(e.b)].len == 0;
-        });
+        // Every unit of the new tables belongs to an entry, so only the entries dropped can
+        // leave empty units without one.
         if (dropped > 0) dropOrphanEmptyUnits();
         if (p.m.empty() && !p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
     }
