@@ -9,6 +9,9 @@
 #include <limits>
 #include <memory>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kodex::history {
 
@@ -309,7 +312,11 @@ struct ttextcompare::tstate {
         }
     }
 
+    std::vector<int> idsOf_[2];  // the ids of each text's words, in order
+
     void numberWords() {
+        idsOf_[0].resize(words_[0].size());
+        idsOf_[1].resize(words_[1].size());
         idOfHash_.assign(256, tslot{});
         size_t mask = idOfHash_.size() - 1;
         size_t used = 0;
@@ -343,6 +350,7 @@ struct ttextcompare::tstate {
                     }
                 }
                 w.id = id;
+                idsOf_[side][i] = id;
             }
         }
     }
@@ -571,23 +579,40 @@ struct ttextcompare::tstate {
     // The first start (A outer, B inner) whose run of equal words covers at least minCover
     // characters; n 0 when there is none. A start preceded by an equal pair lies inside a
     // longer run tried before it.
+    // The scan runs over the word ids alone (idsOf_), a row's cells four at a time where the
+    // processor allows.
     trun firstEqualRun(int minCover) {
         const int na = int(wa.w.size());
         const int nb = int(wb.w.size());
+        const int* const A = idsOf_[0].data() + (wa.w.data() - words_[0].data());
+        const int* const B = idsOf_[1].data() + (wb.w.data() - words_[1].data());
         for (int x = 0; x < na; ++x) {
             if (!spend(nb)) return {};
-            for (int y = 0; y < nb; ++y) {
-                if (!wordEqual(wa.w[size_t(x)], wb.w[size_t(y)])) continue;
-                if (x > 0 && y > 0 && wordEqual(wa.w[size_t(x - 1)], wb.w[size_t(y - 1)])) continue;
+            const int id = A[x];
+            for (int y = nextId(B, 0, nb, id); y < nb; y = nextId(B, y + 1, nb, id)) {
+                if (x > 0 && y > 0 && A[x - 1] == B[y - 1]) continue;
                 int k = 1;
-                while (x + k < na && y + k < nb &&
-                       wordEqual(wa.w[size_t(x + k)], wb.w[size_t(y + k)]))
-                    ++k;
+                while (x + k < na && y + k < nb && A[x + k] == B[y + k]) ++k;
                 work += k;
                 if (reaches(coverA(x, k), minCover)) return {x, y, k, 0};
             }
         }
         return {};
+    }
+
+    // The first y from y0 below n with B[y] == id, n when there is none.
+    static int nextId(const int* B, int y, int n, int id) {
+#if defined(__SSE2__)
+        const __m128i want = _mm_set1_epi32(id);
+        for (; y + 4 <= n; y += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + y));
+            const int hit = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, want)));
+            if (hit != 0) return y + std::countr_zero(unsigned(hit));
+        }
+#endif
+        for (; y < n; ++y)
+            if (B[y] == id) return y;
+        return n;
     }
 
     bool unitTextsEqual(int ua, int ub) const {
