@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -214,42 +215,42 @@ struct ttextcompare::tstate {
         const char16_t* s = t[side];
         const int end = n[side];
         int i = 0;
-        auto push = [&](int start, int len) {
-            quint64 h = 1469598103934665603ull;
-            for (int k = 0; k < len; ++k) {
-                h ^= fold(s[start + k]);
-                h *= 1099511628211ull;
-            }
+        constexpr quint64 kBasis = 1469598103934665603ull, kPrime = 1099511628211ull;
+        auto push = [&](int start, int len, quint64 h) {
             out.push_back({start, len, h});
             sums.push_back(sums.back() + len);
         };
+        std::vector<int>& at = firstWordAt_[side];
+        at.resize(size_t(end) + 1);
+        int* const first = at.data();
+        // A word is hashed as it is scanned, and every position gets the first word starting
+        // there or later: the next word to come, or past a word's first character the one
+        // after it.
+        int next = 0;
         while (i < end) {
             const char16_t c = s[i];
             if (hasClass(c, kPunctuation)) {
-                push(i, 1);
+                first[i] = next++;
+                push(i, 1, (kBasis ^ fold(c)) * kPrime);
                 ++i;
                 continue;
             }
             if (hasClass(c, kSeparator)) {
+                first[i] = next;
                 ++i;
                 continue;
             }
             const int start = i;
-            while (i < end && !hasClass(s[i], kSeparator | kPunctuation)) ++i;
-            push(start, i - start);
+            first[i] = next;
+            quint64 h = (kBasis ^ fold(c)) * kPrime;
+            for (++i; i < end && !hasClass(s[i], kSeparator | kPunctuation); ++i) {
+                first[i] = next + 1;
+                h = (h ^ fold(s[i])) * kPrime;
+            }
+            push(start, i - start, h);
+            ++next;
         }
-        std::vector<int>& at = firstWordAt_[side];
-        at.resize(size_t(end) + 1);
-        // Each word is the first one at or after the positions from just past the word before
-        // it up to its own start.
-        int* const first = at.data();
-        int pos = 0;
-        for (size_t w = 0; w < out.size(); ++w) {
-            const int start = out[w].start;
-            std::fill(first + pos, first + start + 1, int(w));
-            pos = start + 1;
-        }
-        std::fill(first + pos, first + end + 1, int(out.size()));
+        first[end] = next;
     }
 
     void buildWords(int side, int unit, twords& out) {
@@ -272,6 +273,8 @@ struct ttextcompare::tstate {
         if (x.len != y.len || x.hash != y.hash) return false;
         const char16_t* a = t[sideX] + x.start;
         const char16_t* b = t[sideY] + y.start;
+        // Mostly the same characters: folding is needed only where they differ.
+        if (std::memcmp(a, b, size_t(x.len) * sizeof(char16_t)) == 0) return true;
         for (int k = 0; k < x.len; ++k)
             if (fold(a[k]) != fold(b[k])) return false;
         return true;
