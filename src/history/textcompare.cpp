@@ -1436,11 +1436,32 @@ struct ttextcompare::tstate {
         }
     }
 
+    // Whether the pair whose word lists are in wa and wb agrees as equal. A pair whose words
+    // differ cannot, whatever its search for a run of equal words finds: unless every step is
+    // counted exactly, that search is passed over and the most work it could take (each row
+    // once, each run once) is counted as passed over, as tryPair does.
+    bool agreesEqual(int ua, int ub, int c) {
+        if (!exact_ && !wa.truncated && !wb.truncated) {
+            if (!reaches(p.u[0][size_t(ua)].len, c) || !reaches(p.u[1][size_t(ub)].len, c))
+                return false;
+            const int na = int(wa.w.size());
+            const int nb = int(wb.w.size());
+            bool same = na == nb;
+            for (int i = 0; i < na && same; ++i) same = wordEqual(wa.w[size_t(i)], wb.w[size_t(i)]);
+            const qint64 most = 2 * qint64(na) * qint64(nb);
+            if (!same && work + skipped_ + most <= kWorkBudget) {
+                skipped_ += most;
+                return false;
+            }
+        }
+        return agreement(ua, ub, c) == kEqual;
+    }
+
     void decideOpen(int c, bool prefixToo) {
         for (tanchor& e : p.m) {
             if (e.kind != kOpen && !(prefixToo && e.kind == kPrefix)) continue;
             wordsOf(e.a, e.b);
-            if (agreement(e.a, e.b, c) == kEqual) {
+            if (agreesEqual(e.a, e.b, c)) {
                 e.kind = kEqual;
             } else {
                 e.kind = kOpen;
@@ -1790,16 +1811,17 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
     // A round depends on c only through its tests of c (reaches), all watched: when the next
     // c passes every test of the last round made the same way, that round would be made again
     // step by step, with the same work and the same cost, which is no better than the best.
-    // Only its work is counted then, while the budget holds it.
+    // Only its work (and the work it passed over) is counted then, while the budget holds it.
     bool repeatable = false;
     int repeatAbove = 0, repeatUpTo = 0;
-    qint64 repeatWork = 0;
+    qint64 repeatWork = 0, repeatSkipped = 0;
     for (;;) {
         if (repeatable && c > repeatAbove && c <= repeatUpTo &&
-            work + skipped_ + repeatWork <= kWorkBudget) {
+            work + skipped_ + repeatWork + repeatSkipped <= kWorkBudget) {
             work += repeatWork;
+            skipped_ += repeatSkipped;
         } else {
-            const qint64 workBefore = work;
+            const qint64 workBefore = work, skippedBefore = skipped_;
             watching_ = true;
             sameAbove_ = std::numeric_limits<int>::min();
             sameUpTo_ = std::numeric_limits<int>::max();
@@ -1819,6 +1841,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
             repeatAbove = std::max(sameAbove_, 0);
             repeatUpTo = sameUpTo_;
             repeatWork = work - workBefore;
+            repeatSkipped = skipped_ - skippedBefore;
             const long long variant = cost(0, int(p.m.size()));
             if (variant < bestCost) {
                 bestCost = variant;
