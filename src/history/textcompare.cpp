@@ -81,6 +81,13 @@ struct tanchor {
 struct tpairs {
     std::vector<tunit> u[2];
     std::vector<tanchor> m;
+
+    // Tables trade places many times per comparison: three pointer swaps.
+    friend void swap(tpairs& x, tpairs& y) noexcept {
+        x.u[0].swap(y.u[0]);
+        x.u[1].swap(y.u[1]);
+        x.m.swap(y.m);
+    }
 };
 
 struct tword {
@@ -1115,6 +1122,7 @@ struct ttextcompare::tstate {
         if (pos < u.start || pos >= u.start + u.len - 1) return false;
         if (unitCount(side) >= kMaxUnits) return false;
         units.insert(units.begin() + ui + 1, tunit{pos + 1, u.start + u.len - pos - 1});
+        ++reshapes_;
         units[size_t(ui)].len = pos - u.start + 1;
         // The entries are in text order, so those to renumber are the ones from the first
         // entry past keepUpTo that refers to the unit, or from the first that refers to a
@@ -1140,7 +1148,12 @@ struct ttextcompare::tstate {
     int wordEndA(int i) const { return wa.w[size_t(i)].start + wa.w[size_t(i)].len - 1; }
     int wordEndB(int i) const { return wb.w[size_t(i)].start + wb.w[size_t(i)].len - 1; }
 
-    void insertEntry(int at, const tanchor& e) { p.m.insert(p.m.begin() + at, e); }
+    void insertEntry(int at, const tanchor& e) {
+        p.m.insert(p.m.begin() + at, e);
+        ++reshapes_;
+    }
+    // Cuts and inserted entries so far: splitting that adds none changes only kinds and scores.
+    quint64 reshapes_ = 0;
 
     // Splits entry e at the boundaries of the pair's common words; returns the number of
     // entries that now stand where e stood.
@@ -1353,7 +1366,7 @@ struct ttextcompare::tstate {
             pa = std::max(pa, ea + 1);
             pb = std::max(pb, eb + 1);
         }
-        std::swap(p, out);
+        swap(p, out);
         // Every unit of the new tables belongs to an entry, so only the entries dropped can
         // leave empty units without one.
         if (dropped > 0) dropOrphanEmptyUnits();
@@ -1518,7 +1531,7 @@ struct ttextcompare::tstate {
             local.u[1].assign(p.u[1].begin() + g->b0, p.u[1].begin() + g->b1);
             outside_[0] = units[0] + grown[0] - (g->a1 - g->a0);
             outside_[1] = units[1] + grown[1] - (g->b1 - g->b0);
-            std::swap(p, local);
+            swap(p, local);
             findAnchors(0, g->a1 - g->a0, 0, g->b1 - g->b0, th, room, p.m);
             int end = int(p.m.size());
             for (int j = 0; j < end && !exhausted; ++j) {
@@ -1533,7 +1546,7 @@ struct ttextcompare::tstate {
                 end += made - 1;
                 j += made - 1;
             }
-            std::swap(p, local);
+            swap(p, local);
             outside_[0] = outside_[1] = 0;
             if (local.m.empty()) continue;
             grown[0] += int(local.u[0].size()) - (g->a1 - g->a0);
@@ -1592,7 +1605,7 @@ struct ttextcompare::tstate {
             out.m.push_back(e);
             emitGaps(int(j));
         }
-        std::swap(p, out);
+        swap(p, out);
     }
 
     void splitOpen(int c, bool byEqualRun = false) {
@@ -1629,7 +1642,7 @@ struct ttextcompare::tstate {
         const size_t count = m.size();
         for (size_t k = 1; k < count; ++k)
             if (m[k].a < m[k - 1].a || m[k].b < m[k - 1].b) return false;
-        std::swap(p, whole_);
+        swap(p, whole_);
         const int units[2] = {int(whole_.u[0].size()), int(whole_.u[1].size())};
         int grown[2] = {0, 0};
         size_t used = 0;
@@ -1670,9 +1683,9 @@ struct ttextcompare::tstate {
             }
             outside_[0] = units[0] + grown[0] - (cl.a1 - cl.a0);
             outside_[1] = units[1] + grown[1] - (cl.b1 - cl.b0);
-            std::swap(p, local);
+            swap(p, local);
             splitEntries(c, byEqualRun);
-            std::swap(p, local);
+            swap(p, local);
             grown[0] += int(local.u[0].size()) - (cl.a1 - cl.a0);
             grown[1] += int(local.u[1].size()) - (cl.b1 - cl.b0);
             j = k;
@@ -1797,7 +1810,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
         region.m.push_back(e);
     }
     tpairs& whole = refineWhole_;
-    std::swap(p, whole);
+    swap(p, whole);
     const long long startCost = [&] {
         p = region;
         return cost(0, int(p.m.size()));
@@ -1830,7 +1843,12 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
             mergeAll();
             for (int round = 0; round < 8 && !exhausted; ++round) {
                 const size_t before = p.m.size();
+                const quint64 reshapesBefore = reshapes_;
                 splitOpen(c, true);
+                // From the second round on the tables are as pairing left them, and pairing
+                // gives its own tables back as they are: without a cut or a new entry this
+                // is the round that stops.
+                if (round > 0 && reshapes_ == reshapesBefore) break;
                 pairLeft();
                 if (p.m.size() == before) break;
             }
@@ -1854,7 +1872,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
         w -= w / 10;
         if ((c <= 5 && w < 30) || exhausted) break;
     }
-    std::swap(p, whole);
+    swap(p, whole);
     if (!improved) return;
     // Put the best variant in place of the region.
     const int du0 = int(best.u[0].size()) - (ua1 - ua0);
