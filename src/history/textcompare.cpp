@@ -483,6 +483,7 @@ struct ttextcompare::tstate {
     void clearMemo() {
         if (++memoComparison_ == 0) {
             for (tmemo& m : memo_) m.comparison = 0;
+            for (tpairnote& n : pairNotes_) n.comparison = 0;
             memoComparison_ = 1;
         }
     }
@@ -889,16 +890,49 @@ struct ttextcompare::tstate {
     }
 
     // Whether the pair may reach w and l, and if so its word score.
+    // What tryPair finds about a pair of units that no threshold changes (whether they share
+    // a run of lengths, the bound's overlap of lengths), kept by the units' places in the
+    // texts: later rounds try the same pairs again with other thresholds.
+    struct tpairnote {
+        quint32 comparison = 0;  // the comparison that filled the slot
+        int startA = -1, lenA = 0, startB = -1, lenB = 0;
+        signed char share = -1;  // -1 not known yet
+        bool overlapKnown = false;
+        int inBoth = 0;
+        qint64 overlap = 0;
+    };
+    static constexpr size_t kPairNotes = 4096;
+    std::vector<tpairnote> pairNotes_ = std::vector<tpairnote>(kPairNotes);
+
+    tpairnote& pairNote(int a, int b) {
+        const tunit ka = p.u[0][size_t(a)];
+        const tunit kb = p.u[1][size_t(b)];
+        const size_t slot =
+            size_t((quint64(quint32(ka.start)) * 0x9E3779B97F4A7C15ull ^
+                    quint64(quint32(kb.start)) * 0xC2B2AE3D27D4EB4Full ^
+                    quint64(quint32(ka.len)) * 0x165667B19E3779F9ull ^ quint64(quint32(kb.len))) >>
+                   52) %
+            kPairNotes;
+        tpairnote& n = pairNotes_[slot];
+        if (n.comparison != memoComparison_ || n.startA != ka.start || n.lenA != ka.len ||
+            n.startB != kb.start || n.lenB != kb.len)
+            n = {memoComparison_, ka.start, ka.len, kb.start, kb.len};
+        return n;
+    }
+
     bool tryPair(int a, int b, const tcached& ca, const tthresholds& th) {
         const tcached& cb = cached(1, b);
         const int na = int(ca.words.w.size());
         const int nb = int(cb.words.w.size());
+        tpairnote& note = pairNote(a, b);
         // Without a kept run the score is 0 (1 or 10 without words).
         const int needed = std::min(na, nb) / 4 + 1;
         const int q = std::min(needed, 4);
-        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 &&
-            !shareGram(&ca, grams(0, ca.words, q), grams(1, cb.words, q), q))
-            return false;
+        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2) {
+            if (note.share < 0)
+                note.share = shareGram(&ca, grams(0, ca.words, q), grams(1, cb.words, q), q);
+            if (note.share == 0) return false;
+        }
         spend(1);
         // The work the score could take: at most five searches for a run, each visiting every
         // cell once and walking every diagonal once. A pair is passed over only while the
@@ -906,7 +940,7 @@ struct ttextcompare::tstate {
         // rarely made again.
         if (!exact_ && na > 0 && nb > 0) {
             const qint64 most = 10 * qint64(na) * qint64(nb);
-            if (work + skipped_ + most <= kWorkBudget && !mayReach(a, b, ca, cb, th)) {
+            if (work + skipped_ + most <= kWorkBudget && !mayReach(a, b, ca, cb, th, note)) {
                 skipped_ += most;
                 return false;
             }
@@ -950,10 +984,34 @@ struct ttextcompare::tstate {
     // times the smaller number of words of that length in the two units; the score, growing
     // with R, is then at most its value for U, unless the largest run spans the shorter unit,
     // which needs every length of the shorter unit in the longer one as often.
-    bool mayReach(int a, int b, const tcached& ca, const tcached& cb, const tthresholds& th) {
+    bool mayReach(int a, int b, const tcached& ca, const tcached& cb, const tthresholds& th,
+                  tpairnote& note) {
         const int na = int(ca.words.w.size()), nb = int(cb.words.w.size());
-        qint64 u = 0;
-        int inBoth = 0;
+        if (!note.overlapKnown) {
+            overlapOfLengths(ca, cb, note.overlap, note.inBoth);
+            note.overlapKnown = true;
+        }
+        const qint64 u = note.overlap;
+        const int inBoth = note.inBoth;
+        if (u < th.l) return false;
+        if (inBoth == std::min(na, nb)) {
+            const int la = p.u[0][size_t(a)].len;
+            const int lb = p.u[1][size_t(b)].len;
+            const double spanning =
+                na == nb ? 100 : (100 + 100.0 * std::min(la, lb) / std::max(la, lb)) / 2;
+            if (spanning >= th.w) return true;
+        }
+        const double r = double(u);
+        double score =
+            (100 * r / std::max(ca.words.chars, 1) + 100 * r / std::max(cb.words.chars, 1)) / 2;
+        score = std::max(score, 1.0);
+        return score >= th.w;
+    }
+
+    // U and the number of words it pairs.
+    void overlapOfLengths(const tcached& ca, const tcached& cb, qint64& u, int& inBoth) {
+        u = 0;
+        inBoth = 0;
         countLengths(ca);
         if (!countedLong_) {
             // B's words taken one by one from the counts of A's lengths, then given back.
@@ -983,19 +1041,6 @@ struct ttextcompare::tstate {
                 }
             }
         }
-        if (u < th.l) return false;
-        if (inBoth == std::min(na, nb)) {
-            const int la = p.u[0][size_t(a)].len;
-            const int lb = p.u[1][size_t(b)].len;
-            const double spanning =
-                na == nb ? 100 : (100 + 100.0 * std::min(la, lb) / std::max(la, lb)) / 2;
-            if (spanning >= th.w) return true;
-        }
-        const double r = double(u);
-        double score =
-            (100 * r / std::max(ca.words.chars, 1) + 100 * r / std::max(cb.words.chars, 1)) / 2;
-        score = std::max(score, 1.0);
-        return score >= th.w;
     }
 
     // The first pair from (ra, rb) on, A outer and B inner within [a0, a1) x [b0, b1), whose
