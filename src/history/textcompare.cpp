@@ -589,9 +589,8 @@ struct ttextcompare::tstate {
 
     // The first start (A outer, B inner) whose run of equal words covers at least minCover
     // characters; n 0 when there is none. A start preceded by an equal pair lies inside a
-    // longer run tried before it.
-    // The scan runs over the word ids alone (idsOf_), a row's cells four at a time where the
-    // processor allows.
+    // longer run tried before it. The scan runs over the word ids alone (idsOf_), a row's
+    // cells four at a time where the processor allows.
     trun firstEqualRun(int minCover) {
         const int na = int(wa.w.size());
         const int nb = int(wb.w.size());
@@ -611,7 +610,7 @@ struct ttextcompare::tstate {
         return {};
     }
 
-    // The first y from y0 below n with B[y] == id, n when there is none.
+    // The first position from y on, below n, that holds id; n when there is none.
     static int nextId(const int* B, int y, int n, int id) {
 #if defined(__SSE2__)
         const __m128i want = _mm_set1_epi32(id);
@@ -889,7 +888,6 @@ struct ttextcompare::tstate {
         postingsReady_ = true;
     }
 
-    // Whether the pair may reach w and l, and if so its word score.
     // What tryPair finds about a pair of units that no threshold changes (whether they share
     // a run of lengths, the bound's overlap of lengths), kept by the units' places in the
     // texts: later rounds try the same pairs again with other thresholds.
@@ -920,6 +918,7 @@ struct ttextcompare::tstate {
         return n;
     }
 
+    // Whether the pair may reach w and l, and if so its word score.
     bool tryPair(int a, int b, const tcached& ca, const tthresholds& th) {
         const tcached& cb = cached(1, b);
         const int na = int(ca.words.w.size());
@@ -1107,7 +1106,8 @@ struct ttextcompare::tstate {
         return false;
     }
 
-    // Finds anchors among the units [a0, a1) and [b0, b1) and returns them in text order.
+    // Finds anchors among the units [a0, a1) and [b0, b1) and puts them into found (made
+    // empty first) in text order.
     void findAnchors(int a0, int a1, int b0, int b1, const tthresholds& th, int room,
                      std::vector<tanchor>& found) {
         found.clear();
