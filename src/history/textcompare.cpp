@@ -830,9 +830,9 @@ struct ttextcompare::tstate {
         bool operator<(const tposting& o) const {
             return gram != o.gram ? gram < o.gram : unit < o.unit;
         }
-        bool operator==(const tposting& o) const { return gram == o.gram && unit == o.unit; }
     };
-    std::vector<tposting> postings_;  // sorted by run and unit
+    std::vector<tposting> postings_;  // by run, each run's units in ascending order
+    std::vector<tposting> posted_;    // the runs of the units as they are met
     struct tpostedrun {
         quint64 gram = 0;
         int begin = -1, end = -1;
@@ -864,28 +864,40 @@ struct ttextcompare::tstate {
                 shortUnits_.push_back(b);
                 continue;
             }
-            for (const quint64 g : grams(1, cb.words, 4)) postings_.push_back({g, b});
+            for (const quint64 g : grams(1, cb.words, 4)) posted_.push_back({g, b});
         }
+        // Each run's units in unit order, found by the run's hash: the places of the runs are
+        // counted first, then the units put in the order they were met, which is unit order.
         // A unit holding a run more than once is posted once for it.
-        std::sort(postings_.begin(), postings_.end());
-        postings_.erase(std::unique(postings_.begin(), postings_.end()), postings_.end());
-        // Where each run's postings begin and end, found by the run's hash.
-        size_t runs = 0;
-        for (size_t k = 0; k < postings_.size(); ++k)
-            runs += k == 0 || postings_[k].gram != postings_[k - 1].gram;
         size_t size = 64;
-        while (size < 2 * runs) size *= 2;
+        while (size < 2 * posted_.size()) size *= 2;
         postedRuns_.assign(size, tpostedrun{});
         const size_t mask = size - 1;
-        for (size_t k = 0; k < postings_.size();) {
-            size_t end = k + 1;
-            while (end < postings_.size() && postings_[end].gram == postings_[k].gram) ++end;
-            size_t at = gramSlot(postings_[k].gram, mask);
-            while (postedRuns_[at].begin >= 0) at = (at + 1) & mask;
-            postedRuns_[at] = {postings_[k].gram, int(k), int(end)};
-            k = end;
+        for (const tposting& e : posted_) runOf(e.gram, mask).end++;
+        int total = 0;
+        for (tpostedrun& r : postedRuns_) {
+            if (r.begin < 0) continue;
+            const int count = r.end;
+            r.begin = r.end = total;
+            total += count;
         }
+        postings_.resize(size_t(total));
+        for (const tposting& e : posted_) {
+            tpostedrun& r = runOf(e.gram, mask);
+            if (r.end > r.begin && postings_[size_t(r.end - 1)].unit == e.unit) continue;
+            postings_[size_t(r.end++)] = e;
+        }
+        posted_.clear();
         postingsReady_ = true;
+    }
+
+    // The slot of a run, taken (empty, with its count in end) when it is not there yet.
+    tpostedrun& runOf(quint64 gram, size_t mask) {
+        size_t at = gramSlot(gram, mask);
+        while (postedRuns_[at].begin >= 0 && postedRuns_[at].gram != gram) at = (at + 1) & mask;
+        tpostedrun& r = postedRuns_[at];
+        if (r.begin < 0) r = {gram, 0, 0};
+        return r;
     }
 
     // What tryPair finds about a pair of units that no threshold changes (whether they share
