@@ -1530,8 +1530,17 @@ struct ttextcompare::tstate {
     void decideOpen(int c, bool prefixToo) {
         for (tanchor& e : p.m) {
             if (e.kind != kOpen && !(prefixToo && e.kind == kPrefix)) continue;
-            wordsOf(e.a, e.b);
-            if (agreesEqual(e.a, e.b, c)) {
+            // A unit shorter than c decides the pair without its words; the work of making
+            // the two word lists is counted all the same.
+            const bool shorter =
+                !reaches(p.u[0][size_t(e.a)].len, c) || !reaches(p.u[1][size_t(e.b)].len, c);
+            if (shorter) {
+                spend(1);
+                spend(1);
+            } else {
+                wordsOf(e.a, e.b);
+            }
+            if (!shorter && agreesEqual(e.a, e.b, c)) {
                 e.kind = kEqual;
             } else {
                 e.kind = kOpen;
