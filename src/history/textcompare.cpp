@@ -1412,10 +1412,10 @@ struct ttextcompare::tstate {
             const bool end = j == p.m.size();
             const int ea = end ? int(p.u[0].size()) : p.m[j].a;
             const int eb = end ? int(p.u[1].size()) : p.m[j].b;
-            pairGap(pa, std::max(pa, ea), pb, std::max(pb, eb));
+            // Mostly the entries follow each other without a gap. The units of a gap are all
+            // taken over by its pairing.
+            if (ea > pa || eb > pb) pairGap(pa, std::max(pa, ea), pb, std::max(pb, eb));
             if (end) break;
-            for (int i = pa; i < ea; ++i) emit(0, i);
-            for (int i = pb; i < eb; ++i) emit(1, i);
             tanchor e = p.m[j];
             e.a = emit(0, ea);
             e.b = emit(1, eb);
