@@ -967,7 +967,7 @@ struct ttextcompare::tstate {
     std::span<const tword> counted_;
     const tcached* countedFor_ = nullptr;
     bool countedLong_ = false;
-    std::vector<int> taken_;
+    int countB_[kCountedLength] = {};
 
     void forgetCounts() {
         for (const tword& w : counted_)
@@ -1025,16 +1025,17 @@ struct ttextcompare::tstate {
         inBoth = 0;
         countLengths(ca);
         if (!countedLong_) {
-            // B's words taken one by one from the counts of A's lengths, then given back.
-            taken_.clear();
+            // B's words counted by length as they come: a word pairs while B has no more of
+            // its length than A (the smaller count of each length pairs). The counts of B are
+            // cleared after.
             for (const tword& w : cb.words.w) {
-                if (w.len >= kCountedLength || lengthCount_[w.len] == 0) continue;
-                --lengthCount_[w.len];
+                if (w.len >= kCountedLength) continue;
+                if (++countB_[w.len] > lengthCount_[w.len]) continue;
                 u += w.len;
                 ++inBoth;
-                taken_.push_back(w.len);
             }
-            for (const int len : taken_) ++lengthCount_[len];
+            for (const tword& w : cb.words.w)
+                if (w.len < kCountedLength) countB_[w.len] = 0;
         } else {
             const std::vector<int>& x = ca.sortedLengths();
             const std::vector<int>& y = cb.sortedLengths();
