@@ -5,9 +5,14 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kodex::history {
 
@@ -76,6 +81,13 @@ struct tanchor {
 struct tpairs {
     std::vector<tunit> u[2];
     std::vector<tanchor> m;
+
+    // Tables trade places many times per comparison: three pointer swaps.
+    friend void swap(tpairs& x, tpairs& y) noexcept {
+        x.u[0].swap(y.u[0]);
+        x.u[1].swap(y.u[1]);
+        x.m.swap(y.m);
+    }
 };
 
 struct tword {
@@ -210,42 +222,42 @@ struct ttextcompare::tstate {
         const char16_t* s = t[side];
         const int end = n[side];
         int i = 0;
-        auto push = [&](int start, int len) {
-            quint64 h = 1469598103934665603ull;
-            for (int k = 0; k < len; ++k) {
-                h ^= fold(s[start + k]);
-                h *= 1099511628211ull;
-            }
+        constexpr quint64 kBasis = 1469598103934665603ull, kPrime = 1099511628211ull;
+        auto push = [&](int start, int len, quint64 h) {
             out.push_back({start, len, h});
             sums.push_back(sums.back() + len);
         };
+        std::vector<int>& at = firstWordAt_[side];
+        at.resize(size_t(end) + 1);
+        int* const first = at.data();
+        // A word is hashed as it is scanned, and every position gets the first word starting
+        // there or later: the next word to come, or past a word's first character the one
+        // after it.
+        int next = 0;
         while (i < end) {
             const char16_t c = s[i];
             if (hasClass(c, kPunctuation)) {
-                push(i, 1);
+                first[i] = next++;
+                push(i, 1, (kBasis ^ fold(c)) * kPrime);
                 ++i;
                 continue;
             }
             if (hasClass(c, kSeparator)) {
+                first[i] = next;
                 ++i;
                 continue;
             }
             const int start = i;
-            while (i < end && !hasClass(s[i], kSeparator | kPunctuation)) ++i;
-            push(start, i - start);
+            first[i] = next;
+            quint64 h = (kBasis ^ fold(c)) * kPrime;
+            for (++i; i < end && !hasClass(s[i], kSeparator | kPunctuation); ++i) {
+                first[i] = next + 1;
+                h = (h ^ fold(s[i])) * kPrime;
+            }
+            push(start, i - start, h);
+            ++next;
         }
-        std::vector<int>& at = firstWordAt_[side];
-        at.resize(size_t(end) + 1);
-        // Each word is the first one at or after the positions from just past the word before
-        // it up to its own start.
-        int* const first = at.data();
-        int pos = 0;
-        for (size_t w = 0; w < out.size(); ++w) {
-            const int start = out[w].start;
-            std::fill(first + pos, first + start + 1, int(w));
-            pos = start + 1;
-        }
-        std::fill(first + pos, first + end + 1, int(out.size()));
+        first[end] = next;
     }
 
     void buildWords(int side, int unit, twords& out) {
@@ -268,6 +280,8 @@ struct ttextcompare::tstate {
         if (x.len != y.len || x.hash != y.hash) return false;
         const char16_t* a = t[sideX] + x.start;
         const char16_t* b = t[sideY] + y.start;
+        // Mostly the same characters: folding is needed only where they differ.
+        if (std::memcmp(a, b, size_t(x.len) * sizeof(char16_t)) == 0) return true;
         for (int k = 0; k < x.len; ++k)
             if (fold(a[k]) != fold(b[k])) return false;
         return true;
@@ -289,23 +303,48 @@ struct ttextcompare::tstate {
     };
     std::vector<tidword> ids_;
 
+    // The table holds one slot per distinct hash and grows with them (texts repeat their
+    // words, so it stays small and in cache); a slot's id does not depend on where it lies.
+    static size_t slotOf(quint64 hash, size_t mask) {
+        return size_t((hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
+
+    void growIds() {
+        std::vector<tslot> old;
+        old.swap(idOfHash_);
+        idOfHash_.assign(old.size() * 2, tslot{});
+        const size_t mask = idOfHash_.size() - 1;
+        for (const tslot& slot : old) {
+            if (slot.id < 0) continue;
+            size_t at = slotOf(slot.hash, mask);
+            while (idOfHash_[at].id >= 0) at = (at + 1) & mask;
+            idOfHash_[at] = slot;
+        }
+    }
+
+    std::vector<int> idsOf_[2];  // the ids of each text's words, in order
+
     void numberWords() {
-        const size_t words = words_[0].size() + words_[1].size();
-        size_t size = 1024;
-        while (size < 2 * words) size *= 2;
-        idOfHash_.assign(size, tslot{});
-        const size_t mask = size - 1;
+        idsOf_[0].resize(words_[0].size());
+        idsOf_[1].resize(words_[1].size());
+        idOfHash_.assign(256, tslot{});
+        size_t mask = idOfHash_.size() - 1;
+        size_t used = 0;
         ids_.clear();
         for (int side = 0; side < 2; ++side) {
             std::vector<tword>& list = words_[side];
             for (size_t i = 0; i < list.size(); ++i) {
                 tword& w = list[i];
-                size_t at = size_t((w.hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+                size_t at = slotOf(w.hash, mask);
                 while (idOfHash_[at].id >= 0 && idOfHash_[at].hash != w.hash) at = (at + 1) & mask;
                 int id = idOfHash_[at].id;
                 if (id < 0) {
                     id = int(ids_.size());
                     idOfHash_[at] = {w.hash, id};
+                    if (2 * ++used > idOfHash_.size()) {
+                        growIds();
+                        mask = idOfHash_.size() - 1;
+                    }
                     ids_.push_back({side, int(i), -1});
                 } else {
                     for (;;) {
@@ -321,6 +360,7 @@ struct ttextcompare::tstate {
                     }
                 }
                 w.id = id;
+                idsOf_[side][i] = id;
             }
         }
     }
@@ -443,6 +483,7 @@ struct ttextcompare::tstate {
     void clearMemo() {
         if (++memoComparison_ == 0) {
             for (tmemo& m : memo_) m.comparison = 0;
+            for (tpairnote& n : pairNotes_) n.comparison = 0;
             memoComparison_ = 1;
         }
     }
@@ -520,6 +561,24 @@ struct ttextcompare::tstate {
         return result;
     }
 
+    // Whether v reaches the threshold c. While a round of refinement is watched, every such
+    // test also narrows the thresholds for which it comes out the same: above sameAbove_ and
+    // up to sameUpTo_.
+    bool watching_ = false;
+    int sameAbove_ = 0;
+    int sameUpTo_ = 0;
+
+    bool reaches(int v, int c) {
+        const bool yes = v >= c;
+        if (watching_) {
+            if (yes)
+                sameUpTo_ = std::min(sameUpTo_, v);
+            else
+                sameAbove_ = std::max(sameAbove_, v);
+        }
+        return yes;
+    }
+
     // The characters a run of n words from x in A covers, from its first word's start to its
     // last word's end.
     int coverA(int x, int n) const {
@@ -530,24 +589,40 @@ struct ttextcompare::tstate {
 
     // The first start (A outer, B inner) whose run of equal words covers at least minCover
     // characters; n 0 when there is none. A start preceded by an equal pair lies inside a
-    // longer run tried before it.
+    // longer run tried before it. The scan runs over the word ids alone (idsOf_), a row's
+    // cells four at a time where the processor allows.
     trun firstEqualRun(int minCover) {
         const int na = int(wa.w.size());
         const int nb = int(wb.w.size());
+        const int* const A = idsOf_[0].data() + (wa.w.data() - words_[0].data());
+        const int* const B = idsOf_[1].data() + (wb.w.data() - words_[1].data());
         for (int x = 0; x < na; ++x) {
             if (!spend(nb)) return {};
-            for (int y = 0; y < nb; ++y) {
-                if (!wordEqual(wa.w[size_t(x)], wb.w[size_t(y)])) continue;
-                if (x > 0 && y > 0 && wordEqual(wa.w[size_t(x - 1)], wb.w[size_t(y - 1)])) continue;
+            const int id = A[x];
+            for (int y = nextId(B, 0, nb, id); y < nb; y = nextId(B, y + 1, nb, id)) {
+                if (x > 0 && y > 0 && A[x - 1] == B[y - 1]) continue;
                 int k = 1;
-                while (x + k < na && y + k < nb &&
-                       wordEqual(wa.w[size_t(x + k)], wb.w[size_t(y + k)]))
-                    ++k;
+                while (x + k < na && y + k < nb && A[x + k] == B[y + k]) ++k;
                 work += k;
-                if (coverA(x, k) >= minCover) return {x, y, k, 0};
+                if (reaches(coverA(x, k), minCover)) return {x, y, k, 0};
             }
         }
         return {};
+    }
+
+    // The first position from y on, below n, that holds id; n when there is none.
+    static int nextId(const int* B, int y, int n, int id) {
+#if defined(__SSE2__)
+        const __m128i want = _mm_set1_epi32(id);
+        for (; y + 4 <= n; y += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + y));
+            const int hit = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, want)));
+            if (hit != 0) return y + std::countr_zero(unsigned(hit));
+        }
+#endif
+        for (; y < n; ++y)
+            if (B[y] == id) return y;
+        return n;
     }
 
     bool unitTextsEqual(int ua, int ub) const {
@@ -563,7 +638,7 @@ struct ttextcompare::tstate {
     int agreement(int ua, int ub, int c) {
         const int la = p.u[0][size_t(ua)].len;
         const int lb = p.u[1][size_t(ub)].len;
-        if (la < c || lb < c) return kOpen;
+        if (!reaches(la, c) || !reaches(lb, c)) return kOpen;
         if (firstEqualRun(std::max(c, 1)).n == 0) return kOpen;
         const int na = int(wa.w.size());
         const int nb = int(wb.w.size());
@@ -587,6 +662,8 @@ struct ttextcompare::tstate {
 
     // ---- anchors in a gap -----------------------------------------------------------------
 
+    std::vector<int> reachingB_;
+
     // The first longest diagonal run of pairs whose length scores stay at or above s, among
     // the start pairs in [a0, a1) x [b0, b1) whose units both reach l.
     bool diagonalStart(int a0, int a1, int b0, int b1, const tthresholds& th, int& sa, int& sb) {
@@ -598,14 +675,21 @@ struct ttextcompare::tstate {
         auto fits = [&](int a, int b) {
             return lengthScore(A[size_t(a)].len, B[size_t(b)].len) >= th.s;
         };
+        // Only B units that reach l can start a run: the row walks those alone. Its stop
+        // (the best run at least as long as what is left of B) holds for every later unit
+        // once it holds for one, so it is met at the same place.
+        std::vector<int>& reaching = reachingB_;
+        reaching.clear();
+        for (int b = b0; b < b1; ++b)
+            if (B[size_t(b)].len >= th.l) reaching.push_back(b);
         int best = 0;
         for (int a = a0; a < a1; ++a) {
             if (best >= a1 - a) break;
             if (A[size_t(a)].len < th.l) continue;
             if (!spend(b1 - b0)) break;
-            for (int b = b0; b < b1; ++b) {
+            for (const int b : reaching) {
                 if (best >= b1 - b) break;
-                if (B[size_t(b)].len < th.l || !fits(a, b)) continue;
+                if (!fits(a, b)) continue;
                 // Inside the run of the start before it on the diagonal, which is longer.
                 if (a > a0 && b > b0 && isStart(a - 1, b - 1) && fits(a - 1, b - 1)) continue;
                 int k = 1;
@@ -621,49 +705,82 @@ struct ttextcompare::tstate {
         return best > 0;
     }
 
-    // The sorted hashes of the runs of q consecutive word lengths of a word list, q 2 to 4: a
-    // pair can keep a common run of k words only when both lists share a run of min(k, 4)
-    // lengths, which rules out most unrelated pairs before their word score is computed.
-    struct tgrams {
-        std::vector<quint64> q[5];
-    };
-    static void lengthGrams(const twords& words, int q, std::vector<quint64>& v) {
-        const int n = int(words.w.size());
-        v.clear();
-        for (int i = 0; i + q <= n; ++i) {
-            quint64 h = 0;
-            for (int k = 0; k < q; ++k) h = h * 1000003ull + quint64(words.w[size_t(i + k)].len);
-            v.push_back(h);
+    // The hashes of the runs of q consecutive word lengths, q 2 to 4: a pair can keep a
+    // common run of k words only when both word lists share a run of min(k, 4) lengths, which
+    // rules out most unrelated pairs before their word score is computed. They are made once
+    // for every word of a whole text (the run starting there), when first asked for; a word
+    // list's runs are then a slice of them, in text order.
+    std::vector<quint64> gramAt_[2][5];
+    unsigned char gramsMade_[2] = {0, 0};  // bit q: the runs of q lengths are made
+
+    std::span<const quint64> grams(int side, const twords& words, int q) {
+        std::vector<quint64>& at = gramAt_[side][q];
+        const std::vector<tword>& all = words_[side];
+        if ((gramsMade_[side] & (1u << q)) == 0) {
+            at.resize(all.size());
+            for (size_t i = 0; i + size_t(q) <= all.size(); ++i) {
+                quint64 h = 0;
+                for (int k = 0; k < q; ++k) h = h * 1000003ull + quint64(all[i + size_t(k)].len);
+                at[i] = h;
+            }
+            gramsMade_[side] |= (1u << q);
         }
-        std::sort(v.begin(), v.end());
+        const int n = int(words.w.size());
+        if (n < q) return {};
+        return std::span<const quint64>(at.data() + (words.w.data() - all.data()),
+                                        size_t(n - q + 1));
     }
-    static bool shareGram(const std::vector<quint64>& x, const std::vector<quint64>& y) {
-        size_t i = 0, j = 0;
-        while (i < x.size() && j < y.size()) {
-            if (x[i] == y[j]) return true;
-            if (x[i] < y[j])
-                ++i;
-            else
-                ++j;
+
+    // The runs of one A unit in a set, kept while that unit is tried against many B units:
+    // open addressing over the exact hashes, a slot taken when its stamp is the current one.
+    std::vector<quint64> gramSet_;
+    std::vector<quint32> gramStamp_;
+    quint32 stamp_ = 0;
+    const void* gramSetFor_ = nullptr;
+    int gramSetQ_ = 0;
+
+    static size_t gramSlot(quint64 g, size_t mask) {
+        return size_t((g * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    }
+
+    // Whether A's and B's lists share a run of q lengths.
+    bool shareGram(const void* a, std::span<const quint64> x, std::span<const quint64> y, int q) {
+        if (x.empty() || y.empty()) return false;
+        size_t size = 64;
+        while (size < 2 * x.size()) size *= 2;
+        if (gramSetFor_ != a || gramSetQ_ != q || gramSet_.size() < size) {
+            if (gramSet_.size() < size) {
+                gramSet_.assign(size, 0);
+                gramStamp_.assign(size, 0);
+                stamp_ = 0;
+            }
+            if (++stamp_ == 0) {
+                std::fill(gramStamp_.begin(), gramStamp_.end(), 0);
+                stamp_ = 1;
+            }
+            const size_t mask = gramSet_.size() - 1;
+            for (const quint64 g : x) {
+                size_t at = gramSlot(g, mask);
+                while (gramStamp_[at] == stamp_ && gramSet_[at] != g) at = (at + 1) & mask;
+                gramSet_[at] = g;
+                gramStamp_[at] = stamp_;
+            }
+            gramSetFor_ = a;
+            gramSetQ_ = q;
+        }
+        const size_t mask = gramSet_.size() - 1;
+        for (const quint64 g : y) {
+            for (size_t at = gramSlot(g, mask); gramStamp_[at] == stamp_; at = (at + 1) & mask)
+                if (gramSet_[at] == g) return true;
         }
         return false;
     }
-    // Word lists and length runs of the units of the gap being searched, made when first
-    // needed; the units do not change while anchors are searched.
-    // The runs of each size are made when a search first asks for them.
+
+    // Word lists of the units of the gap being searched, made when first needed; the units do
+    // not change while anchors are searched.
     struct tcached {
         twords words;
-        mutable tgrams grams;
-        mutable unsigned char gramsReady = 0;  // bit q: the runs of q lengths are made
         bool ready = false;
-
-        const std::vector<quint64>& gram(int q) const {
-            if ((gramsReady & (1u << q)) == 0) {
-                lengthGrams(words, q, grams.q[q]);
-                gramsReady |= (1u << q);
-            }
-            return grams.q[q];
-        }
 
         // The word lengths in ascending order.
         mutable std::vector<int> lengths;
@@ -682,8 +799,10 @@ struct ttextcompare::tstate {
     int cacheBase_[2] = {0, 0};
 
     void resetCache(int a0, int a1, int b0, int b1) {
-        // The counted unit's slot is about to be reused.
+        // The counted unit's slot is about to be reused, and so is the slot of the unit whose
+        // runs are in the set.
         forgetCounts();
+        gramSetFor_ = nullptr;
         cacheBase_[0] = a0;
         cacheBase_[1] = b0;
         for (int side = 0; side < 2; ++side) {
@@ -696,7 +815,6 @@ struct ttextcompare::tstate {
         tcached& c = cache_[side][size_t(unit - cacheBase_[side])];
         if (!c.ready) {
             buildWords(side, unit, c.words);
-            c.gramsReady = 0;
             c.lengthsReady = false;
             c.ready = true;
         }
@@ -713,7 +831,24 @@ struct ttextcompare::tstate {
             return gram != o.gram ? gram < o.gram : unit < o.unit;
         }
     };
-    std::vector<tposting> postings_;  // sorted by run and unit
+    std::vector<tposting> postings_;  // by run, each run's units in ascending order
+    std::vector<tposting> posted_;    // the runs of the units as they are met
+    struct tpostedrun {
+        quint64 gram = 0;
+        int begin = -1, end = -1;
+    };
+    std::vector<tpostedrun> postedRuns_;
+
+    // The postings of a run, in unit order.
+    std::span<const tposting> postingsOf(quint64 gram) const {
+        const size_t mask = postedRuns_.size() - 1;
+        for (size_t at = gramSlot(gram, mask); postedRuns_[at].begin >= 0; at = (at + 1) & mask)
+            if (postedRuns_[at].gram == gram)
+                return std::span<const tposting>(
+                    postings_.data() + postedRuns_[at].begin,
+                    size_t(postedRuns_[at].end - postedRuns_[at].begin));
+        return {};
+    }
     std::vector<int> shortUnits_, candidates_;
     bool postingsReady_ = false;
     static constexpr int kPostedWords = 12;
@@ -729,12 +864,70 @@ struct ttextcompare::tstate {
                 shortUnits_.push_back(b);
                 continue;
             }
-            const std::vector<quint64>& grams = cb.gram(4);
-            for (size_t k = 0; k < grams.size(); ++k)
-                if (k == 0 || grams[k] != grams[k - 1]) postings_.push_back({grams[k], b});
+            for (const quint64 g : grams(1, cb.words, 4)) posted_.push_back({g, b});
         }
-        std::sort(postings_.begin(), postings_.end());
+        // Each run's units in unit order, found by the run's hash: the places of the runs are
+        // counted first, then the units put in the order they were met, which is unit order.
+        // A unit holding a run more than once is posted once for it.
+        size_t size = 64;
+        while (size < 2 * posted_.size()) size *= 2;
+        postedRuns_.assign(size, tpostedrun{});
+        const size_t mask = size - 1;
+        for (const tposting& e : posted_) runOf(e.gram, mask).end++;
+        int total = 0;
+        for (tpostedrun& r : postedRuns_) {
+            if (r.begin < 0) continue;
+            const int count = r.end;
+            r.begin = r.end = total;
+            total += count;
+        }
+        postings_.resize(size_t(total));
+        for (const tposting& e : posted_) {
+            tpostedrun& r = runOf(e.gram, mask);
+            if (r.end > r.begin && postings_[size_t(r.end - 1)].unit == e.unit) continue;
+            postings_[size_t(r.end++)] = e;
+        }
+        posted_.clear();
         postingsReady_ = true;
+    }
+
+    // The slot of a run, taken (empty, with its count in end) when it is not there yet.
+    tpostedrun& runOf(quint64 gram, size_t mask) {
+        size_t at = gramSlot(gram, mask);
+        while (postedRuns_[at].begin >= 0 && postedRuns_[at].gram != gram) at = (at + 1) & mask;
+        tpostedrun& r = postedRuns_[at];
+        if (r.begin < 0) r = {gram, 0, 0};
+        return r;
+    }
+
+    // What tryPair finds about a pair of units that no threshold changes (whether they share
+    // a run of lengths, the bound's overlap of lengths), kept by the units' places in the
+    // texts: later rounds try the same pairs again with other thresholds.
+    struct tpairnote {
+        quint32 comparison = 0;  // the comparison that filled the slot
+        int startA = -1, lenA = 0, startB = -1, lenB = 0;
+        signed char share = -1;  // -1 not known yet
+        bool overlapKnown = false;
+        int inBoth = 0;
+        qint64 overlap = 0;
+    };
+    static constexpr size_t kPairNotes = 4096;
+    std::vector<tpairnote> pairNotes_ = std::vector<tpairnote>(kPairNotes);
+
+    tpairnote& pairNote(int a, int b) {
+        const tunit ka = p.u[0][size_t(a)];
+        const tunit kb = p.u[1][size_t(b)];
+        const size_t slot =
+            size_t((quint64(quint32(ka.start)) * 0x9E3779B97F4A7C15ull ^
+                    quint64(quint32(kb.start)) * 0xC2B2AE3D27D4EB4Full ^
+                    quint64(quint32(ka.len)) * 0x165667B19E3779F9ull ^ quint64(quint32(kb.len))) >>
+                   52) %
+            kPairNotes;
+        tpairnote& n = pairNotes_[slot];
+        if (n.comparison != memoComparison_ || n.startA != ka.start || n.lenA != ka.len ||
+            n.startB != kb.start || n.lenB != kb.len)
+            n = {memoComparison_, ka.start, ka.len, kb.start, kb.len};
+        return n;
     }
 
     // Whether the pair may reach w and l, and if so its word score.
@@ -742,11 +935,15 @@ struct ttextcompare::tstate {
         const tcached& cb = cached(1, b);
         const int na = int(ca.words.w.size());
         const int nb = int(cb.words.w.size());
+        tpairnote& note = pairNote(a, b);
         // Without a kept run the score is 0 (1 or 10 without words).
         const int needed = std::min(na, nb) / 4 + 1;
         const int q = std::min(needed, 4);
-        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 && !shareGram(ca.gram(q), cb.gram(q)))
-            return false;
+        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2) {
+            if (note.share < 0)
+                note.share = shareGram(&ca, grams(0, ca.words, q), grams(1, cb.words, q), q);
+            if (note.share == 0) return false;
+        }
         spend(1);
         // The work the score could take: at most five searches for a run, each visiting every
         // cell once and walking every diagonal once. A pair is passed over only while the
@@ -754,7 +951,7 @@ struct ttextcompare::tstate {
         // rarely made again.
         if (!exact_ && na > 0 && nb > 0) {
             const qint64 most = 10 * qint64(na) * qint64(nb);
-            if (work + skipped_ + most <= kWorkBudget && !mayReach(a, b, ca, cb, th)) {
+            if (work + skipped_ + most <= kWorkBudget && !mayReach(a, b, ca, cb, th, note)) {
                 skipped_ += most;
                 return false;
             }
@@ -770,7 +967,7 @@ struct ttextcompare::tstate {
     std::span<const tword> counted_;
     const tcached* countedFor_ = nullptr;
     bool countedLong_ = false;
-    std::vector<int> taken_;
+    int countB_[kCountedLength] = {};
 
     void forgetCounts() {
         for (const tword& w : counted_)
@@ -798,22 +995,47 @@ struct ttextcompare::tstate {
     // times the smaller number of words of that length in the two units; the score, growing
     // with R, is then at most its value for U, unless the largest run spans the shorter unit,
     // which needs every length of the shorter unit in the longer one as often.
-    bool mayReach(int a, int b, const tcached& ca, const tcached& cb, const tthresholds& th) {
+    bool mayReach(int a, int b, const tcached& ca, const tcached& cb, const tthresholds& th,
+                  tpairnote& note) {
         const int na = int(ca.words.w.size()), nb = int(cb.words.w.size());
-        qint64 u = 0;
-        int inBoth = 0;
+        if (!note.overlapKnown) {
+            overlapOfLengths(ca, cb, note.overlap, note.inBoth);
+            note.overlapKnown = true;
+        }
+        const qint64 u = note.overlap;
+        const int inBoth = note.inBoth;
+        if (u < th.l) return false;
+        if (inBoth == std::min(na, nb)) {
+            const int la = p.u[0][size_t(a)].len;
+            const int lb = p.u[1][size_t(b)].len;
+            const double spanning =
+                na == nb ? 100 : (100 + 100.0 * std::min(la, lb) / std::max(la, lb)) / 2;
+            if (spanning >= th.w) return true;
+        }
+        const double r = double(u);
+        double score =
+            (100 * r / std::max(ca.words.chars, 1) + 100 * r / std::max(cb.words.chars, 1)) / 2;
+        score = std::max(score, 1.0);
+        return score >= th.w;
+    }
+
+    // U and the number of words it pairs.
+    void overlapOfLengths(const tcached& ca, const tcached& cb, qint64& u, int& inBoth) {
+        u = 0;
+        inBoth = 0;
         countLengths(ca);
         if (!countedLong_) {
-            // B's words taken one by one from the counts of A's lengths, then given back.
-            taken_.clear();
+            // B's words counted by length as they come: a word pairs while B has no more of
+            // its length than A (the smaller count of each length pairs). The counts of B are
+            // cleared after.
             for (const tword& w : cb.words.w) {
-                if (w.len >= kCountedLength || lengthCount_[w.len] == 0) continue;
-                --lengthCount_[w.len];
+                if (w.len >= kCountedLength) continue;
+                if (++countB_[w.len] > lengthCount_[w.len]) continue;
                 u += w.len;
                 ++inBoth;
-                taken_.push_back(w.len);
             }
-            for (const int len : taken_) ++lengthCount_[len];
+            for (const tword& w : cb.words.w)
+                if (w.len < kCountedLength) countB_[w.len] = 0;
         } else {
             const std::vector<int>& x = ca.sortedLengths();
             const std::vector<int>& y = cb.sortedLengths();
@@ -831,19 +1053,6 @@ struct ttextcompare::tstate {
                 }
             }
         }
-        if (u < th.l) return false;
-        if (inBoth == std::min(na, nb)) {
-            const int la = p.u[0][size_t(a)].len;
-            const int lb = p.u[1][size_t(b)].len;
-            const double spanning =
-                na == nb ? 100 : (100 + 100.0 * std::min(la, lb) / std::max(la, lb)) / 2;
-            if (spanning >= th.w) return true;
-        }
-        const double r = double(u);
-        double score =
-            (100 * r / std::max(ca.words.chars, 1) + 100 * r / std::max(cb.words.chars, 1)) / 2;
-        score = std::max(score, 1.0);
-        return score >= th.w;
     }
 
     // The first pair from (ra, rb) on, A outer and B inner within [a0, a1) x [b0, b1), whose
@@ -872,13 +1081,11 @@ struct ttextcompare::tstate {
             const int from = a == ra ? rb : b0;
             if (posted && th.w > 10 && int(ca.words.w.size()) >= kPostedWords) {
                 candidates_.clear();
-                const std::vector<quint64>& grams = ca.gram(4);
-                for (size_t k = 0; k < grams.size(); ++k) {
-                    if (k > 0 && grams[k] == grams[k - 1]) continue;
-                    auto it = std::lower_bound(postings_.begin(), postings_.end(),
-                                               tposting{grams[k], from});
-                    for (; it != postings_.end() && it->gram == grams[k]; ++it)
-                        candidates_.push_back(it->unit);
+                // A run A holds more than once gives its units again; they are dropped below.
+                for (const quint64 g : grams(0, ca.words, 4)) {
+                    const std::span<const tposting> run = postingsOf(g);
+                    auto it = std::lower_bound(run.begin(), run.end(), tposting{g, from});
+                    for (; it != run.end(); ++it) candidates_.push_back(it->unit);
                 }
                 std::sort(candidates_.begin(), candidates_.end());
                 candidates_.erase(std::unique(candidates_.begin(), candidates_.end()),
@@ -912,10 +1119,11 @@ struct ttextcompare::tstate {
         return false;
     }
 
-    // Finds anchors among the units [a0, a1) and [b0, b1) and returns them in text order.
-    std::vector<tanchor> findAnchors(int a0, int a1, int b0, int b1, const tthresholds& th,
-                                     int room) {
-        std::vector<tanchor> found;
+    // Finds anchors among the units [a0, a1) and [b0, b1) and puts them into found (made
+    // empty first) in text order.
+    void findAnchors(int a0, int a1, int b0, int b1, const tthresholds& th, int room,
+                     std::vector<tanchor>& found) {
+        found.clear();
         resetCache(a0, a1, b0, b1);
         postingsReady_ = false;
         int ca = a0, cb = b0;
@@ -955,7 +1163,6 @@ struct ttextcompare::tstate {
         }
         // The counts point into the word lists, which the next comparison makes anew.
         forgetCounts();
-        return found;
     }
 
     // ---- cutting and splitting ------------------------------------------------------------
@@ -973,6 +1180,7 @@ struct ttextcompare::tstate {
         if (pos < u.start || pos >= u.start + u.len - 1) return false;
         if (unitCount(side) >= kMaxUnits) return false;
         units.insert(units.begin() + ui + 1, tunit{pos + 1, u.start + u.len - pos - 1});
+        ++reshapes_;
         units[size_t(ui)].len = pos - u.start + 1;
         // The entries are in text order, so those to renumber are the ones from the first
         // entry past keepUpTo that refers to the unit, or from the first that refers to a
@@ -998,7 +1206,12 @@ struct ttextcompare::tstate {
     int wordEndA(int i) const { return wa.w[size_t(i)].start + wa.w[size_t(i)].len - 1; }
     int wordEndB(int i) const { return wb.w[size_t(i)].start + wb.w[size_t(i)].len - 1; }
 
-    void insertEntry(int at, const tanchor& e) { p.m.insert(p.m.begin() + at, e); }
+    void insertEntry(int at, const tanchor& e) {
+        p.m.insert(p.m.begin() + at, e);
+        ++reshapes_;
+    }
+    // Cuts and inserted entries so far: splitting that adds none changes only kinds and scores.
+    quint64 reshapes_ = 0;
 
     // Splits entry e at the boundaries of the pair's common words; returns the number of
     // entries that now stand where e stood.
@@ -1114,19 +1327,6 @@ struct ttextcompare::tstate {
         }
     }
 
-    void trimUnits() {
-        for (int side = 0; side < 2; ++side) {
-            const char16_t* s = t[side];
-            for (tunit& u : p.u[side]) {
-                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
-                    ++u.start;
-                    --u.len;
-                }
-                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
-            }
-        }
-    }
-
     // Removes empty units that no entry refers to, renumbering the entries.
     void dropOrphanEmptyUnits() {
         for (int side = 0; side < 2; ++side) {
@@ -1158,13 +1358,29 @@ struct ttextcompare::tstate {
         std::vector<int>& mapB = mapScratch_[1];
         mapA.assign(p.u[0].size(), -1);
         mapB.assign(p.u[1].size(), -1);
+        // Units are trimmed as they are taken over, and an entry whose units are then both
+        // empty is not taken over: as trimming the new tables and dropping those entries after.
+        size_t dropped = 0;
         auto emit = [&](int side, int i) {
             std::vector<int>& map = side == 0 ? mapA : mapB;
             if (map[size_t(i)] < 0) {
                 map[size_t(i)] = int(out.u[side].size());
-                out.u[side].push_back(p.u[side][size_t(i)]);
+                tunit u = p.u[side][size_t(i)];
+                const char16_t* const s = t[side];
+                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
+                    ++u.start;
+                    --u.len;
+                }
+                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
+                out.u[side].push_back(u);
             }
             return map[size_t(i)];
+        };
+        auto push = [&](const tanchor& e) {
+            if (out.u[0][size_t(e.a)].len == 0 && out.u[1][size_t(e.b)].len == 0)
+                ++dropped;
+            else
+                out.m.push_back(e);
         };
         auto emptyAt = [&](int side, int next) {
             const std::vector<tunit>& units = p.u[side];
@@ -1178,17 +1394,17 @@ struct ttextcompare::tstate {
                 for (int i = 0; i < std::max(ga, gb); ++i) {
                     const int ia = emit(0, a0 + std::min(i, ga - 1));
                     const int ib = emit(1, b0 + std::min(i, gb - 1));
-                    out.m.push_back({ia, ib, kOpen, 0});
+                    push({ia, ib, kOpen, 0});
                 }
             } else if (ga > 0) {
                 for (int i = a0; i < a1; ++i) {
                     const int ia = emit(0, i);
-                    out.m.push_back({ia, emptyAt(1, b0), kRemoved, 0});
+                    push({ia, emptyAt(1, b0), kRemoved, 0});
                 }
             } else if (gb > 0) {
                 for (int i = b0; i < b1; ++i) {
                     const int ib = emit(1, i);
-                    out.m.push_back({emptyAt(0, a0), ib, kInserted, 0});
+                    push({emptyAt(0, a0), ib, kInserted, 0});
                 }
             }
         };
@@ -1197,33 +1413,37 @@ struct ttextcompare::tstate {
             const bool end = j == p.m.size();
             const int ea = end ? int(p.u[0].size()) : p.m[j].a;
             const int eb = end ? int(p.u[1].size()) : p.m[j].b;
-            pairGap(pa, std::max(pa, ea), pb, std::max(pb, eb));
+            // Mostly the entries follow each other without a gap. The units of a gap are all
+            // taken over by its pairing.
+            if (ea > pa || eb > pb) pairGap(pa, std::max(pa, ea), pb, std::max(pb, eb));
             if (end) break;
-            for (int i = pa; i < ea; ++i) emit(0, i);
-            for (int i = pb; i < eb; ++i) emit(1, i);
             tanchor e = p.m[j];
             e.a = emit(0, ea);
             e.b = emit(1, eb);
-            out.m.push_back(e);
+            push(e);
             pa = std::max(pa, ea + 1);
             pb = std::max(pb, eb + 1);
         }
-        std::swap(p, out);
-        trimUnits();
-        std::erase_if(p.m, [this](const tanchor& e) {
-            return p.u[0][size_t(e.a)].len == 0 && p.u[1][size_t(e.b)].len == 0;
-        });
-        dropOrphanEmptyUnits();
+        swap(p, out);
+        // Every unit of the new tables belongs to an entry, so only the entries dropped can
+        // leave empty units without one.
+        if (dropped > 0) dropOrphanEmptyUnits();
         if (p.m.empty() && !p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
     }
 
     // Tidying: only equal entries stay, and equal entries whose units follow each other
     // directly in both texts become one pair.
+    std::vector<char> join_[2];
+    std::vector<tanchor> kept_;
+
     void tidy() {
         std::erase_if(p.m, [](const tanchor& e) { return e.kind != kEqual; });
-        std::vector<char> joinA(p.u[0].size(), 0), joinB(p.u[1].size(), 0);
-        std::vector<tanchor> kept;
-        kept.reserve(p.m.size());
+        std::vector<char>& joinA = join_[0];
+        std::vector<char>& joinB = join_[1];
+        joinA.assign(p.u[0].size(), 0);
+        joinB.assign(p.u[1].size(), 0);
+        std::vector<tanchor>& kept = kept_;
+        kept.clear();
         for (size_t j = 0; j < p.m.size(); ++j) {
             if (!kept.empty() && p.m[j].a == kept.back().a + 1 && p.m[j].b == kept.back().b + 1 &&
                 joinA[size_t(p.m[j].a)] == 0) {
@@ -1240,7 +1460,8 @@ struct ttextcompare::tstate {
         for (int side = 0; side < 2; ++side) {
             std::vector<tunit>& units = p.u[side];
             const std::vector<char>& join = side == 0 ? joinA : joinB;
-            std::vector<int> map(units.size());
+            std::vector<int>& map = mapScratch_[side];
+            map.resize(units.size());
             size_t out = 0;
             for (size_t i = 0; i < units.size(); ++i) {
                 if (join[i] && out > 0) {
@@ -1255,7 +1476,7 @@ struct ttextcompare::tstate {
             units.resize(out);
             for (tanchor& e : kept) (side == 0 ? e.a : e.b) = map[size_t(side == 0 ? e.a : e.b)];
         }
-        p.m = std::move(kept);
+        std::swap(p.m, kept);
         dropOrphanEmptyUnits();
     }
 
@@ -1286,11 +1507,41 @@ struct ttextcompare::tstate {
         }
     }
 
+    // Whether the pair whose word lists are in wa and wb agrees as equal. A pair whose words
+    // differ cannot, whatever its search for a run of equal words finds: unless every step is
+    // counted exactly, that search is passed over and the most work it could take (each row
+    // once, each run once) is counted as passed over, as tryPair does.
+    bool agreesEqual(int ua, int ub, int c) {
+        if (!exact_ && !wa.truncated && !wb.truncated) {
+            if (!reaches(p.u[0][size_t(ua)].len, c) || !reaches(p.u[1][size_t(ub)].len, c))
+                return false;
+            const int na = int(wa.w.size());
+            const int nb = int(wb.w.size());
+            bool same = na == nb;
+            for (int i = 0; i < na && same; ++i) same = wordEqual(wa.w[size_t(i)], wb.w[size_t(i)]);
+            const qint64 most = 2 * qint64(na) * qint64(nb);
+            if (!same && work + skipped_ + most <= kWorkBudget) {
+                skipped_ += most;
+                return false;
+            }
+        }
+        return agreement(ua, ub, c) == kEqual;
+    }
+
     void decideOpen(int c, bool prefixToo) {
         for (tanchor& e : p.m) {
             if (e.kind != kOpen && !(prefixToo && e.kind == kPrefix)) continue;
-            wordsOf(e.a, e.b);
-            if (agreement(e.a, e.b, c) == kEqual) {
+            // A unit shorter than c decides the pair without its words; the work of making
+            // the two word lists is counted all the same.
+            const bool shorter =
+                !reaches(p.u[0][size_t(e.a)].len, c) || !reaches(p.u[1][size_t(e.b)].len, c);
+            if (shorter) {
+                spend(1);
+                spend(1);
+            } else {
+                wordsOf(e.a, e.b);
+            }
+            if (!shorter && agreesEqual(e.a, e.b, c)) {
                 e.kind = kEqual;
             } else {
                 e.kind = kOpen;
@@ -1315,32 +1566,40 @@ struct ttextcompare::tstate {
     // cuts then shift nothing outside it. The capacity checks still see the whole tables
     // through outside_. The gaps' tables are put in place of their units in one pass at the
     // end, as if every gap had been worked on in the whole tables, from the last one back.
+    struct tgap {
+        int after, a0, a1, b0, b1;
+    };
+    struct tworked {
+        tgap g;
+        tpairs local;
+    };
+    std::vector<tgap> gaps_;
+    std::vector<tworked> worked_;  // reused with their tables; the first workedCount_ hold gaps
+    size_t workedCount_ = 0;
+
     void gapRound(const tthresholds& th) {
-        struct tgap {
-            int after, a0, a1, b0, b1;
-        };
-        std::vector<tgap> gaps;
+        std::vector<tgap>& gaps = gaps_;
+        gaps.clear();
         forGaps([&](int after, int a0, int a1, int b0, int b1) {
             if (a1 > a0 && b1 > b0) gaps.push_back({after, a0, a1, b0, b1});
         });
-        struct tworked {
-            tgap g;
-            tpairs local;
-        };
-        std::vector<tworked> worked;
+        workedCount_ = 0;
         const int units[2] = {int(p.u[0].size()), int(p.u[1].size())};
         int grown[2] = {0, 0};
         int entries = int(p.m.size());
         for (auto g = gaps.rbegin(); g != gaps.rend() && !exhausted; ++g) {
             const int room = kMaxAnchors - entries;
             if (room <= 0) break;
-            tpairs local;
+            if (workedCount_ == worked_.size()) worked_.emplace_back();
+            tworked& w = worked_[workedCount_];
+            w.g = *g;
+            tpairs& local = w.local;
             local.u[0].assign(p.u[0].begin() + g->a0, p.u[0].begin() + g->a1);
             local.u[1].assign(p.u[1].begin() + g->b0, p.u[1].begin() + g->b1);
             outside_[0] = units[0] + grown[0] - (g->a1 - g->a0);
             outside_[1] = units[1] + grown[1] - (g->b1 - g->b0);
-            std::swap(p, local);
-            p.m = findAnchors(0, g->a1 - g->a0, 0, g->b1 - g->b0, th, room);
+            swap(p, local);
+            findAnchors(0, g->a1 - g->a0, 0, g->b1 - g->b0, th, room, p.m);
             int end = int(p.m.size());
             for (int j = 0; j < end && !exhausted; ++j) {
                 if (p.m[size_t(j)].kind != kOpen && p.m[size_t(j)].kind != kPrefix) continue;
@@ -1354,30 +1613,33 @@ struct ttextcompare::tstate {
                 end += made - 1;
                 j += made - 1;
             }
-            std::swap(p, local);
+            swap(p, local);
             outside_[0] = outside_[1] = 0;
             if (local.m.empty()) continue;
             grown[0] += int(local.u[0].size()) - (g->a1 - g->a0);
             grown[1] += int(local.u[1].size()) - (g->b1 - g->b0);
             entries += int(local.m.size());
-            worked.push_back({*g, std::move(local)});
+            ++workedCount_;
         }
-        if (!worked.empty()) spliceGaps(worked);
+        if (workedCount_ > 0) spliceGaps();
         tidy();
     }
 
-    // Puts the tables of worked gaps (last gap first) in place of the gaps' units, and their
-    // entries after the entries the gaps follow.
-    template <class W>
-    void spliceGaps(std::vector<W>& worked) {
-        std::reverse(worked.begin(), worked.end());
-        tpairs out;
+    // Puts the tables of worked gaps (worked_, last gap first) in place of the gaps' units,
+    // and their entries after the entries the gaps follow.
+    tpairs spliced_;
+
+    void spliceGaps() {
+        // The worked gaps in text order.
+        auto worked = [this](size_t k) -> const tworked& { return worked_[workedCount_ - 1 - k]; };
+        tpairs& out = spliced_;
         for (int side = 0; side < 2; ++side) {
             const std::vector<tunit>& units = p.u[side];
             std::vector<tunit>& to = out.u[side];
-            to.reserve(units.size());
+            to.clear();
             int from = 0;
-            for (const W& w : worked) {
+            for (size_t k = 0; k < workedCount_; ++k) {
+                const tworked& w = worked(k);
                 const int g0 = side == 0 ? w.g.a0 : w.g.b0;
                 const int g1 = side == 0 ? w.g.a1 : w.g.b1;
                 to.insert(to.end(), units.begin() + from, units.begin() + g0);
@@ -1386,11 +1648,12 @@ struct ttextcompare::tstate {
             }
             to.insert(to.end(), units.begin() + from, units.end());
         }
+        out.m.clear();
         int grownA = 0, grownB = 0;
         size_t next = 0;
         auto emitGaps = [&](int after) {
-            for (; next < worked.size() && worked[next].g.after == after; ++next) {
-                const W& w = worked[next];
+            for (; next < workedCount_ && worked(next).g.after == after; ++next) {
+                const tworked& w = worked(next);
                 const int startA = w.g.a0 + grownA, startB = w.g.b0 + grownB;
                 for (tanchor e : w.local.m) {
                     e.a += startA;
@@ -1409,17 +1672,133 @@ struct ttextcompare::tstate {
             out.m.push_back(e);
             emitGaps(int(j));
         }
-        p = std::move(out);
+        swap(p, out);
     }
 
     void splitOpen(int c, bool byEqualRun = false) {
+        if (p.m.size() >= kClusteredFrom && !watching_ && clusteredSplit(c, byEqualRun)) return;
+        splitEntries(c, byEqualRun);
+    }
+
+    void splitEntries(int c, bool byEqualRun) {
         for (int j = 0; j < int(p.m.size()) && !exhausted; ++j) {
             const tanchor e = p.m[size_t(j)];
             if (e.kind != kOpen) continue;
             const int shorter = std::min(p.u[0][size_t(e.a)].len, p.u[1][size_t(e.b)].len);
-            if (shorter <= c) continue;
+            if (!reaches(shorter - 1, c)) continue;
             j += split(j, c, byEqualRun) - 1;
         }
+    }
+
+    // Splitting a long table entry by entry shifts the rest of it at every cut. A cut changes
+    // only the entries that share a unit with the entry split (a cluster: consecutive entries
+    // linked by a shared unit, their units contiguous) and numbers the later ones on by one,
+    // so each cluster that has an entry to split is split in tables of its own, as gapRound
+    // works its gaps, and the clusters are put back in one pass. False, with nothing done,
+    // when the entries are not in text order.
+    static constexpr size_t kClusteredFrom = 64;
+    struct tcluster {
+        int m0 = 0, m1 = 0, a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+        tpairs local;
+    };
+    std::vector<tcluster> clusters_;  // reused with their tables
+    tpairs whole_;
+
+    bool clusteredSplit(int c, bool byEqualRun) {
+        const std::vector<tanchor>& m = p.m;
+        const size_t count = m.size();
+        for (size_t k = 1; k < count; ++k)
+            if (m[k].a < m[k - 1].a || m[k].b < m[k - 1].b) return false;
+        swap(p, whole_);
+        const int units[2] = {int(whole_.u[0].size()), int(whole_.u[1].size())};
+        int grown[2] = {0, 0};
+        size_t used = 0;
+        for (size_t j = 0; j < count && !exhausted;) {
+            size_t k = j + 1;
+            while (k < count &&
+                   (whole_.m[k].a == whole_.m[k - 1].a || whole_.m[k].b == whole_.m[k - 1].b))
+                ++k;
+            // Nothing changes a cluster before its first entry to split: if none is to be
+            // split as it stands, it stays as it is.
+            bool any = false;
+            for (size_t i = j; i < k && !any; ++i) {
+                const tanchor& e = whole_.m[i];
+                any = e.kind == kOpen &&
+                      std::min(whole_.u[0][size_t(e.a)].len, whole_.u[1][size_t(e.b)].len) > c;
+            }
+            if (!any) {
+                j = k;
+                continue;
+            }
+            if (used == clusters_.size()) clusters_.emplace_back();
+            tcluster& cl = clusters_[used++];
+            cl.m0 = int(j);
+            cl.m1 = int(k);
+            cl.a0 = whole_.m[j].a;
+            cl.a1 = whole_.m[k - 1].a + 1;
+            cl.b0 = whole_.m[j].b;
+            cl.b1 = whole_.m[k - 1].b + 1;
+            tpairs& local = cl.local;
+            local.u[0].assign(whole_.u[0].begin() + cl.a0, whole_.u[0].begin() + cl.a1);
+            local.u[1].assign(whole_.u[1].begin() + cl.b0, whole_.u[1].begin() + cl.b1);
+            local.m.clear();
+            for (size_t i = j; i < k; ++i) {
+                tanchor e = whole_.m[i];
+                e.a -= cl.a0;
+                e.b -= cl.b0;
+                local.m.push_back(e);
+            }
+            outside_[0] = units[0] + grown[0] - (cl.a1 - cl.a0);
+            outside_[1] = units[1] + grown[1] - (cl.b1 - cl.b0);
+            swap(p, local);
+            splitEntries(c, byEqualRun);
+            swap(p, local);
+            grown[0] += int(local.u[0].size()) - (cl.a1 - cl.a0);
+            grown[1] += int(local.u[1].size()) - (cl.b1 - cl.b0);
+            j = k;
+        }
+        outside_[0] = outside_[1] = 0;
+        // Back in one pass: the units and entries between clusters as they were, numbered on
+        // by the growth of the clusters before them.
+        for (int side = 0; side < 2; ++side) {
+            std::vector<tunit>& to = p.u[side];
+            const std::vector<tunit>& from = whole_.u[side];
+            to.clear();
+            int at = 0;
+            for (size_t q = 0; q < used; ++q) {
+                const tcluster& cl = clusters_[q];
+                const int g0 = side == 0 ? cl.a0 : cl.b0, g1 = side == 0 ? cl.a1 : cl.b1;
+                to.insert(to.end(), from.begin() + at, from.begin() + g0);
+                to.insert(to.end(), cl.local.u[side].begin(), cl.local.u[side].end());
+                at = g1;
+            }
+            to.insert(to.end(), from.begin() + at, from.end());
+        }
+        p.m.clear();
+        int shiftA = 0, shiftB = 0;
+        size_t at = 0;
+        auto copyEntries = [&](size_t to) {
+            for (; at < to; ++at) {
+                tanchor e = whole_.m[at];
+                e.a += shiftA;
+                e.b += shiftB;
+                p.m.push_back(e);
+            }
+        };
+        for (size_t q = 0; q < used; ++q) {
+            const tcluster& cl = clusters_[q];
+            copyEntries(size_t(cl.m0));
+            for (tanchor e : cl.local.m) {
+                e.a += cl.a0 + shiftA;
+                e.b += cl.b0 + shiftB;
+                p.m.push_back(e);
+            }
+            shiftA += int(cl.local.u[0].size()) - (cl.a1 - cl.a0);
+            shiftB += int(cl.local.u[1].size()) - (cl.b1 - cl.b0);
+            at = size_t(cl.m1);
+        }
+        copyEntries(count);
+        return true;
     }
 
     // Characters of the non-equal entries from..to, both texts counted.
@@ -1446,6 +1825,7 @@ struct ttextcompare::tstate {
         if (!p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
     }
 
+    tpairs refineRegion_, refineWhole_, refineBest_;
     void refine();
     void refineRegion(int r0, int r1);
     void run(tsrovmapa& map, int startA, int startB);
@@ -1485,49 +1865,81 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
     const int ua0 = p.m[size_t(r0)].a, ua1 = p.m[size_t(r1 - 1)].a + 1;
     const int ub0 = p.m[size_t(r0)].b, ub1 = p.m[size_t(r1 - 1)].b + 1;
     if (ua1 <= ua0 || ub1 <= ub0) return;
-    tpairs region;
+    // The tables of the refinement are kept from region to region.
+    tpairs& region = refineRegion_;
     region.u[0].assign(p.u[0].begin() + ua0, p.u[0].begin() + ua1);
     region.u[1].assign(p.u[1].begin() + ub0, p.u[1].begin() + ub1);
+    region.m.clear();
     for (int j = r0; j < r1; ++j) {
         tanchor e = p.m[size_t(j)];
         e.a -= ua0;
         e.b -= ub0;
         region.m.push_back(e);
     }
-    tpairs whole = std::move(p);
+    tpairs& whole = refineWhole_;
+    swap(p, whole);
     const long long startCost = [&] {
         p = region;
         return cost(0, int(p.m.size()));
     }();
     long long bestCost = startCost;
-    tpairs best;
+    tpairs& best = refineBest_;
     bool improved = false;
     int c = int(startCost / 3);
     c = c == 0 ? 10 : std::clamp(c, 10, 40);
     int w = 70;
+    // A round depends on c only through its tests of c (reaches), all watched: when the next
+    // c passes every test of the last round made the same way, that round would be made again
+    // step by step, with the same work and the same cost, which is no better than the best.
+    // Only its work (and the work it passed over) is counted then, while the budget holds it.
+    bool repeatable = false;
+    int repeatAbove = 0, repeatUpTo = 0;
+    qint64 repeatWork = 0, repeatSkipped = 0;
     for (;;) {
-        p = region;
-        // The region as one pair, cut at its runs of equal words.
-        mergeAll();
-        for (int round = 0; round < 8 && !exhausted; ++round) {
-            const size_t before = p.m.size();
-            splitOpen(c, true);
-            pairLeft();
-            if (p.m.size() == before) break;
-        }
-        decideOpen(c, false);
-        const long long variant = cost(0, int(p.m.size()));
-        if (variant < bestCost) {
-            bestCost = variant;
-            best = p;
-            improved = true;
+        if (repeatable && c > repeatAbove && c <= repeatUpTo &&
+            work + skipped_ + repeatWork + repeatSkipped <= kWorkBudget) {
+            work += repeatWork;
+            skipped_ += repeatSkipped;
+        } else {
+            const qint64 workBefore = work, skippedBefore = skipped_;
+            watching_ = true;
+            sameAbove_ = std::numeric_limits<int>::min();
+            sameUpTo_ = std::numeric_limits<int>::max();
+            p = region;
+            // The region as one pair, cut at its runs of equal words.
+            mergeAll();
+            for (int round = 0; round < 8 && !exhausted; ++round) {
+                const size_t before = p.m.size();
+                const quint64 reshapesBefore = reshapes_;
+                splitOpen(c, true);
+                // From the second round on the tables are as pairing left them, and pairing
+                // gives its own tables back as they are: without a cut or a new entry this
+                // is the round that stops.
+                if (round > 0 && reshapes_ == reshapesBefore) break;
+                pairLeft();
+                if (p.m.size() == before) break;
+            }
+            decideOpen(c, false);
+            watching_ = false;
+            // The tests compare with max(c, 1), which is c from 1 on.
+            repeatable = !exhausted && c >= 1;
+            repeatAbove = std::max(sameAbove_, 0);
+            repeatUpTo = sameUpTo_;
+            repeatWork = work - workBefore;
+            repeatSkipped = skipped_ - skippedBefore;
+            const long long variant = cost(0, int(p.m.size()));
+            if (variant < bestCost) {
+                bestCost = variant;
+                best = p;
+                improved = true;
+            }
         }
         const int fifth = c / 5;
         c -= fifth == 0 && c > 1 ? 1 : fifth;
         w -= w / 10;
         if ((c <= 5 && w < 30) || exhausted) break;
     }
-    p = std::move(whole);
+    swap(p, whole);
     if (!improved) return;
     // Put the best variant in place of the region.
     const int du0 = int(best.u[0].size()) - (ua1 - ua0);
@@ -1574,6 +1986,8 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
     indexWords(0);
     indexWords(1);
     numberWords();
+    gramsMade_[0] = gramsMade_[1] = 0;
+    gramSetFor_ = nullptr;
     // Texts of very many lines or words, or with very long lines, would likely run out of the
     // budget and have to be compared again: every score at once.
     if (double(p.u[0].size()) * double(p.u[1].size()) > kExactFromPairs ||
@@ -1595,7 +2009,7 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
     th.c = th.l / 2;
     pass = 1;
     if (!p.u[0].empty() && !p.u[1].empty()) {
-        p.m = findAnchors(0, int(p.u[0].size()), 0, int(p.u[1].size()), th, kMaxAnchors);
+        findAnchors(0, int(p.u[0].size()), 0, int(p.u[1].size()), th, kMaxAnchors, p.m);
         decideOpen(th.c, true);
         tidy();
     }
