@@ -850,7 +850,12 @@ struct ttextcompare::tstate {
         return {};
     }
     std::vector<int> shortUnits_, candidates_;
+    // The gap's B word lists are made at its first search (for the work they count); its
+    // postings only when a long A unit first asks for them, which in a text of short lines
+    // may never happen.
     bool postingsReady_ = false;
+    bool postingsMade_ = false;
+    int postedFrom_ = 0;
     static constexpr int kPostedWords = 12;
     static constexpr int kPostedGap = 24;  // B units from which a gap's postings are made
 
@@ -859,7 +864,7 @@ struct ttextcompare::tstate {
         shortUnits_.clear();
         for (int b = b0; b < b1; ++b) {
             if (p.u[1][size_t(b)].len < l) continue;
-            const tcached& cb = cached(1, b);
+            const tcached& cb = cache_[1][size_t(b - cacheBase_[1])];
             if (int(cb.words.w.size()) < kPostedWords) {
                 shortUnits_.push_back(b);
                 continue;
@@ -888,7 +893,7 @@ struct ttextcompare::tstate {
             postings_[size_t(r.end++)] = e;
         }
         posted_.clear();
-        postingsReady_ = true;
+        postingsMade_ = true;
     }
 
     // The slot of a run, taken (empty, with its count in end) when it is not there yet.
@@ -1067,19 +1072,18 @@ struct ttextcompare::tstate {
         // as making the postings would, for the work they count.
         const bool posted = b1 - b0 >= kPostedGap;
         if (!postingsReady_) {
-            if (posted) {
-                buildPostings(b0, b1, th.l);
-            } else {
-                for (int b = b0; b < b1; ++b)
-                    if (p.u[1][size_t(b)].len >= th.l) cached(1, b);
-                postingsReady_ = true;
-            }
+            for (int b = b0; b < b1; ++b)
+                if (p.u[1][size_t(b)].len >= th.l) cached(1, b);
+            postingsReady_ = true;
+            postingsMade_ = false;
+            postedFrom_ = b0;
         }
         for (int a = ra; a < a1 && !exhausted; ++a) {
             if (p.u[0][size_t(a)].len < th.l) continue;
             const tcached& ca = cached(0, a);
             const int from = a == ra ? rb : b0;
             if (posted && th.w > 10 && int(ca.words.w.size()) >= kPostedWords) {
+                if (!postingsMade_) buildPostings(postedFrom_, b1, th.l);
                 candidates_.clear();
                 // A run A holds more than once gives its units again; they are dropped below.
                 for (const quint64 g : grams(0, ca.words, 4)) {
@@ -1825,7 +1829,15 @@ struct ttextcompare::tstate {
         if (!p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
     }
 
-    tpairs refineRegion_, refineWhole_, refineBest_;
+    tpairs refineRegion_, refineWhole_;
+    // The best variants of the refined regions, last region first, put in place together.
+    struct trefined {
+        int r0, r1, ua0, ua1, ub0, ub1;
+        tpairs best;
+    };
+    std::vector<trefined> refined_;
+    size_t refinedCount_ = 0;
+    int refinedGrowth_[2] = {0, 0};
     void refine();
     void refineRegion(int r0, int r1);
     void run(tsrovmapa& map, int startA, int startB);
@@ -1843,9 +1855,56 @@ void ttextcompare::tstate::refine() {
             p.u[1][size_t(e.b)].len > average[1])
             bounds.push_back(j);
     }
-    // From the last region back: a refined region changes the numbering after it only.
+    // From the last region back: a refined region changes the numbering after it only, so
+    // every region is found in the tables as they were, and the best variants are put in
+    // place in one pass at the end instead of shifting the rest of the tables each time.
+    refinedCount_ = 0;
+    refinedGrowth_[0] = refinedGrowth_[1] = 0;
     for (int k = int(bounds.size()) - 2; k >= 0 && !exhausted; --k)
         refineRegion(bounds[size_t(k)] + 1, bounds[size_t(k) + 1]);
+    if (refinedCount_ == 0) return;
+    tpairs& out = refineWhole_;
+    // The variants in text order.
+    auto refined = [this](size_t q) -> const trefined& { return refined_[refinedCount_ - 1 - q]; };
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<tunit>& from = p.u[side];
+        std::vector<tunit>& to = out.u[side];
+        to.clear();
+        int at = 0;
+        for (size_t q = 0; q < refinedCount_; ++q) {
+            const trefined& r = refined(q);
+            const int g0 = side == 0 ? r.ua0 : r.ub0, g1 = side == 0 ? r.ua1 : r.ub1;
+            to.insert(to.end(), from.begin() + at, from.begin() + g0);
+            to.insert(to.end(), r.best.u[side].begin(), r.best.u[side].end());
+            at = g1;
+        }
+        to.insert(to.end(), from.begin() + at, from.end());
+    }
+    out.m.clear();
+    int shiftA = 0, shiftB = 0;
+    size_t at = 0;
+    auto copyEntries = [&](size_t to) {
+        for (; at < to; ++at) {
+            tanchor e = p.m[at];
+            e.a += shiftA;
+            e.b += shiftB;
+            out.m.push_back(e);
+        }
+    };
+    for (size_t q = 0; q < refinedCount_; ++q) {
+        const trefined& r = refined(q);
+        copyEntries(size_t(r.r0));
+        for (tanchor e : r.best.m) {
+            e.a += r.ua0 + shiftA;
+            e.b += r.ub0 + shiftB;
+            out.m.push_back(e);
+        }
+        shiftA += int(r.best.u[0].size()) - (r.ua1 - r.ua0);
+        shiftB += int(r.best.u[1].size()) - (r.ub1 - r.ub0);
+        at = size_t(r.r1);
+    }
+    copyEntries(p.m.size());
+    swap(p, out);
 }
 
 void ttextcompare::tstate::refineRegion(int r0, int r1) {
@@ -1883,7 +1942,8 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
         return cost(0, int(p.m.size()));
     }();
     long long bestCost = startCost;
-    tpairs& best = refineBest_;
+    if (refinedCount_ == refined_.size()) refined_.emplace_back();
+    tpairs& best = refined_[refinedCount_].best;
     bool improved = false;
     int c = int(startCost / 3);
     c = c == 0 ? 10 : std::clamp(c, 10, 40);
@@ -1941,24 +2001,22 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
     }
     swap(p, whole);
     if (!improved) return;
-    // Put the best variant in place of the region.
+    // The best variant takes the region's place, if the tables, grown by the variants
+    // after it, hold it.
     const int du0 = int(best.u[0].size()) - (ua1 - ua0);
     const int du1 = int(best.u[1].size()) - (ub1 - ub0);
-    if (int(p.u[0].size()) + du0 > kMaxUnits || int(p.u[1].size()) + du1 > kMaxUnits) return;
-    p.u[0].erase(p.u[0].begin() + ua0, p.u[0].begin() + ua1);
-    p.u[0].insert(p.u[0].begin() + ua0, best.u[0].begin(), best.u[0].end());
-    p.u[1].erase(p.u[1].begin() + ub0, p.u[1].begin() + ub1);
-    p.u[1].insert(p.u[1].begin() + ub0, best.u[1].begin(), best.u[1].end());
-    for (tanchor& e : best.m) {
-        e.a += ua0;
-        e.b += ub0;
-    }
-    p.m.erase(p.m.begin() + r0, p.m.begin() + r1);
-    p.m.insert(p.m.begin() + r0, best.m.begin(), best.m.end());
-    for (size_t j = size_t(r0) + best.m.size(); j < p.m.size(); ++j) {
-        p.m[j].a += du0;
-        p.m[j].b += du1;
-    }
+    if (int(p.u[0].size()) + refinedGrowth_[0] + du0 > kMaxUnits ||
+        int(p.u[1].size()) + refinedGrowth_[1] + du1 > kMaxUnits)
+        return;
+    refinedGrowth_[0] += du0;
+    refinedGrowth_[1] += du1;
+    trefined& r = refined_[refinedCount_++];
+    r.r0 = r0;
+    r.r1 = r1;
+    r.ua0 = ua0;
+    r.ua1 = ua1;
+    r.ub0 = ub0;
+    r.ub1 = ub1;
 }
 
 void ttextcompare::tstate::run(tsrovmapa& map, int startA, int startB) {
