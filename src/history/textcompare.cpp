@@ -481,9 +481,11 @@ struct ttextcompare::tstate {
 
     // Slots of earlier comparisons count as empty; they are wiped only when the count wraps.
     void clearMemo() {
+        starts_.clear();
         if (++memoComparison_ == 0) {
             for (tmemo& m : memo_) m.comparison = 0;
             for (tpairnote& n : pairNotes_) n.comparison = 0;
+            for (tequalmemo& m : equalMemo_) m.comparison = 0;
             memoComparison_ = 1;
         }
     }
@@ -591,7 +593,82 @@ struct ttextcompare::tstate {
     // characters; n 0 when there is none. A start preceded by an equal pair lies inside a
     // longer run tried before it. The scan runs over the word ids alone (idsOf_), a row's
     // cells four at a time where the processor allows.
+    //
+    // The refinement asks for the same pairs of word lists again with smaller minimums, so
+    // the starts a search visited are kept with their covers, by the lists' places in the
+    // texts: a later search that ends among them is answered from them, with the same tests
+    // of the minimum and the same work, as long as the budget holds that work.
+    struct tstart {
+        int x, y, k, cover;
+    };
+    struct tequalmemo {
+        quint32 comparison = 0;  // the comparison that filled the slot
+        int fromA = -1, countA = 0, fromB = -1, countB = 0;
+        int first = 0, count = 0;  // the starts visited, in starts_
+        bool complete = false;     // every start was visited (none reached the minimum)
+    };
+    static constexpr size_t kEqualMemoSlots = 4096;
+    static constexpr int kKeptStarts = 256;          // a longer search is not kept
+    static constexpr size_t kStartsKept = 1u << 20;  // nor any past this many in a comparison
+    std::vector<tequalmemo> equalMemo_ = std::vector<tequalmemo>(kEqualMemoSlots);
+    std::vector<tstart> starts_;
+
     trun firstEqualRun(int minCover) {
+        const int na = int(wa.w.size());
+        const int nb = int(wb.w.size());
+        const int fromA = int(wa.w.data() - words_[0].data());
+        const int fromB = int(wb.w.data() - words_[1].data());
+        const size_t slot =
+            size_t((quint64(quint32(fromA)) * 0x9E3779B97F4A7C15ull ^
+                    quint64(quint32(fromB)) * 0xC2B2AE3D27D4EB4Full ^
+                    quint64(quint32(na)) * 0x165667B19E3779F9ull ^ quint64(quint32(nb))) >>
+                   52) %
+            kEqualMemoSlots;
+        tequalmemo& m = equalMemo_[slot];
+        if (!exhausted && m.comparison == memoComparison_ && m.fromA == fromA && m.countA == na &&
+            m.fromB == fromB && m.countB == nb) {
+            // The steps the search would take: a row's cells at every row begun, each start's
+            // run.
+            qint64 runs = 0;
+            int maxBelow = std::numeric_limits<int>::min();
+            const tstart* const kept = starts_.data() + m.first;
+            for (int i = 0; i < m.count; ++i) {
+                const tstart& st = kept[i];
+                runs += st.k;
+                if (st.cover >= minCover) {
+                    const qint64 steps = qint64(st.x + 1) * nb + runs;
+                    if (work + steps + skipped_ > kWorkBudget) break;
+                    work += steps;
+                    if (watching_ && maxBelow != std::numeric_limits<int>::min())
+                        sameAbove_ = std::max(sameAbove_, maxBelow);
+                    reaches(st.cover, minCover);
+                    return {st.x, st.y, st.k, 0};
+                }
+                maxBelow = std::max(maxBelow, st.cover);
+            }
+            if (m.complete) {
+                const qint64 steps = qint64(na) * nb + runs;
+                if (work + steps + skipped_ <= kWorkBudget) {
+                    work += steps;
+                    if (watching_ && maxBelow != std::numeric_limits<int>::min())
+                        sameAbove_ = std::max(sameAbove_, maxBelow);
+                    return {};
+                }
+            }
+        }
+        const size_t first = starts_.size();
+        const bool keep = first < kStartsKept && !exhausted;
+        const trun found = scanEqualRun(minCover, keep);
+        const int count = int(starts_.size() - first);
+        if (keep && !exhausted && count <= kKeptStarts) {
+            m = {memoComparison_, fromA, na, fromB, nb, int(first), count, found.n == 0};
+        } else {
+            starts_.resize(first);
+        }
+        return found;
+    }
+
+    trun scanEqualRun(int minCover, bool keep) {
         const int na = int(wa.w.size());
         const int nb = int(wb.w.size());
         const int* const A = idsOf_[0].data() + (wa.w.data() - words_[0].data());
@@ -604,7 +681,9 @@ struct ttextcompare::tstate {
                 int k = 1;
                 while (x + k < na && y + k < nb && A[x + k] == B[y + k]) ++k;
                 work += k;
-                if (reaches(coverA(x, k), minCover)) return {x, y, k, 0};
+                const int cover = coverA(x, k);
+                if (keep) starts_.push_back({x, y, k, cover});
+                if (reaches(cover, minCover)) return {x, y, k, 0};
             }
         }
         return {};
