@@ -468,13 +468,22 @@ struct ttextcompare::tstate {
     // score is taken from here only when computing it again could not run out of the work
     // budget, and the work it took is counted again, so that the budget runs out exactly
     // where it would without the memory.
+    // The slot of a pair of stretches (their starts and lengths) in a table of a power of two
+    // slots, from the top bits of a multiplicative hash.
+    static size_t slotOfPair(int startA, int startB, int lenA, int lenB, size_t slots) {
+        const quint64 h = quint64(quint32(startA)) * 0x9E3779B97F4A7C15ull ^
+                          quint64(quint32(startB)) * 0xC2B2AE3D27D4EB4Full ^
+                          quint64(quint32(lenA)) * 0x165667B19E3779F9ull ^ quint64(quint32(lenB));
+        return size_t(h >> (64 - std::countr_zero(slots)));
+    }
+
     struct tmemo {
         quint32 comparison = 0;  // the comparison that filled the slot
         int startA = -1, lenA = 0, startB = -1, lenB = 0;
         qint64 work = 0;
         tscore result;
     };
-    static constexpr size_t kMemoSlots = 4096;
+    static constexpr size_t kMemoSlots = 16384;
     std::vector<tmemo> memo_ = std::vector<tmemo>(kMemoSlots);
 
     quint32 memoComparison_ = 0;
@@ -493,12 +502,7 @@ struct ttextcompare::tstate {
     tscore wordScore(const twords& wordsA, const twords& wordsB, int ua, int ub) {
         const tunit ka = p.u[0][size_t(ua)];
         const tunit kb = p.u[1][size_t(ub)];
-        const size_t slot =
-            size_t((quint64(quint32(ka.start)) * 0x9E3779B97F4A7C15ull ^
-                    quint64(quint32(kb.start)) * 0xC2B2AE3D27D4EB4Full ^
-                    quint64(quint32(ka.len)) * 0x165667B19E3779F9ull ^ quint64(quint32(kb.len))) >>
-                   52) %
-            kMemoSlots;
+        const size_t slot = slotOfPair(ka.start, kb.start, ka.len, kb.len, kMemoSlots);
         tmemo& m = memo_[slot];
         if (!exhausted && m.comparison == memoComparison_ && m.startA == ka.start &&
             m.lenA == ka.len && m.startB == kb.start && m.lenB == kb.len &&
@@ -607,7 +611,7 @@ struct ttextcompare::tstate {
         int first = 0, count = 0;  // the starts visited, in starts_
         bool complete = false;     // every start was visited (none reached the minimum)
     };
-    static constexpr size_t kEqualMemoSlots = 4096;
+    static constexpr size_t kEqualMemoSlots = 16384;
     static constexpr int kKeptStarts = 256;          // a longer search is not kept
     static constexpr size_t kStartsKept = 1u << 20;  // nor any past this many in a comparison
     std::vector<tequalmemo> equalMemo_ = std::vector<tequalmemo>(kEqualMemoSlots);
@@ -618,12 +622,7 @@ struct ttextcompare::tstate {
         const int nb = int(wb.w.size());
         const int fromA = int(wa.w.data() - words_[0].data());
         const int fromB = int(wb.w.data() - words_[1].data());
-        const size_t slot =
-            size_t((quint64(quint32(fromA)) * 0x9E3779B97F4A7C15ull ^
-                    quint64(quint32(fromB)) * 0xC2B2AE3D27D4EB4Full ^
-                    quint64(quint32(na)) * 0x165667B19E3779F9ull ^ quint64(quint32(nb))) >>
-                   52) %
-            kEqualMemoSlots;
+        const size_t slot = slotOfPair(fromA, fromB, na, nb, kEqualMemoSlots);
         tequalmemo& m = equalMemo_[slot];
         if (!exhausted && m.comparison == memoComparison_ && m.fromA == fromA && m.countA == na &&
             m.fromB == fromB && m.countB == nb) {
@@ -995,18 +994,13 @@ struct ttextcompare::tstate {
         int inBoth = 0;
         qint64 overlap = 0;
     };
-    static constexpr size_t kPairNotes = 4096;
+    static constexpr size_t kPairNotes = 16384;
     std::vector<tpairnote> pairNotes_ = std::vector<tpairnote>(kPairNotes);
 
     tpairnote& pairNote(int a, int b) {
         const tunit ka = p.u[0][size_t(a)];
         const tunit kb = p.u[1][size_t(b)];
-        const size_t slot =
-            size_t((quint64(quint32(ka.start)) * 0x9E3779B97F4A7C15ull ^
-                    quint64(quint32(kb.start)) * 0xC2B2AE3D27D4EB4Full ^
-                    quint64(quint32(ka.len)) * 0x165667B19E3779F9ull ^ quint64(quint32(kb.len))) >>
-                   52) %
-            kPairNotes;
+        const size_t slot = slotOfPair(ka.start, kb.start, ka.len, kb.len, kPairNotes);
         tpairnote& n = pairNotes_[slot];
         if (n.comparison != memoComparison_ || n.startA != ka.start || n.lenA != ka.len ||
             n.startB != kb.start || n.lenB != kb.len)
