@@ -18,6 +18,13 @@ namespace kodex::history {
 
 namespace {
 
+// The small steps of the loops that rebuild the tables, put in the loops themselves.
+#if defined(__GNUC__)
+#define KODEX_INLINE __attribute__((always_inline))
+#else
+#define KODEX_INLINE
+#endif
+
 enum : unsigned char { kBlank = 1, kControl = 2, kSeparator = 4, kPunctuation = 8 };
 
 constexpr std::array<unsigned char, 256> makeClasses() {
@@ -223,7 +230,7 @@ struct ttextcompare::tstate {
         const int end = n[side];
         int i = 0;
         constexpr quint64 kBasis = 1469598103934665603ull, kPrime = 1099511628211ull;
-        auto push = [&](int start, int len, quint64 h) {
+        auto push = [&](int start, int len, quint64 h) KODEX_INLINE {
             out.push_back({start, len, h});
             sums.push_back(sums.back() + len);
         };
@@ -1438,7 +1445,7 @@ struct ttextcompare::tstate {
         // Units are trimmed as they are taken over, and an entry whose units are then both
         // empty is not taken over: as trimming the new tables and dropping those entries after.
         size_t dropped = 0;
-        auto emit = [&](int side, int i) {
+        auto emit = [&](int side, int i) KODEX_INLINE {
             std::vector<int>& map = side == 0 ? mapA : mapB;
             if (map[size_t(i)] < 0) {
                 map[size_t(i)] = int(out.u[side].size());
@@ -1453,7 +1460,7 @@ struct ttextcompare::tstate {
             }
             return map[size_t(i)];
         };
-        auto push = [&](const tanchor& e) {
+        auto push = [&](const tanchor& e) KODEX_INLINE {
             if (out.u[0][size_t(e.a)].len == 0 && out.u[1][size_t(e.b)].len == 0)
                 ++dropped;
             else
@@ -1465,7 +1472,7 @@ struct ttextcompare::tstate {
             out.u[side].push_back({pos, 0});
             return int(out.u[side].size()) - 1;
         };
-        auto pairGap = [&](int a0, int a1, int b0, int b1) {
+        auto pairGap = [&](int a0, int a1, int b0, int b1) KODEX_INLINE {
             const int ga = a1 - a0, gb = b1 - b0;
             if (ga > 0 && gb > 0) {
                 for (int i = 0; i < std::max(ga, gb); ++i) {
