@@ -748,17 +748,67 @@ struct ttextcompare::tstate {
     // ---- anchors in a gap -----------------------------------------------------------------
 
     std::vector<int> reachingB_;
+    std::vector<int> fitFrom_, fitTo_;       // per A unit of the gap: the B lengths that fit it
+    static constexpr int kHalvedFrom = 128;  // B units from which they are found first
 
     // The first longest diagonal run of pairs whose length scores stay at or above s, among
     // the start pairs in [a0, a1) x [b0, b1) whose units both reach l.
     bool diagonalStart(int a0, int a1, int b0, int b1, const tthresholds& th, int& sa, int& sb) {
         const std::vector<tunit>& A = p.u[0];
         const std::vector<tunit>& B = p.u[1];
+        // The length score of a pair falls as the lengths move apart, either way (each step
+        // of its computation keeps the order of its operands), so the B lengths that fit an
+        // A unit are one interval around its own length, found by halving with the same
+        // computation. In a narrow gap the halving costs more than it saves.
+        auto fitsLengths = [&](int la, int lb) { return lengthScore(la, lb) >= th.s; };
+        const bool halved = b1 - b0 >= kHalvedFrom;
+        int longestB = 0;
+        for (int b = b0; b < b1 && halved; ++b) longestB = std::max(longestB, B[size_t(b)].len);
+        fitFrom_.resize(size_t(a1 - a0));
+        fitTo_.resize(size_t(a1 - a0));
+        for (int a = a0; a < a1 && halved; ++a) {
+            const int la = A[size_t(a)].len;
+            int lo = 0, hi = la;  // the first fitting length is in [lo, hi]
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (fitsLengths(la, mid))
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            fitFrom_[size_t(a - a0)] = lo;
+            lo = la;
+            hi = std::max(la, longestB);  // the last fitting length is in [lo, hi]
+            while (lo < hi) {
+                const int mid = hi - (hi - lo) / 2;
+                if (fitsLengths(la, mid))
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            fitTo_[size_t(a - a0)] = lo;
+        }
+        const int* const from = fitFrom_.data() - a0;
+        const int* const to = fitTo_.data() - a0;
+        auto fitsHalved = [&](int a, int b) {
+            const int lb = B[size_t(b)].len;
+            return lb >= from[a] && lb <= to[a];
+        };
+        auto fitsComputed = [&](int a, int b) {
+            return fitsLengths(A[size_t(a)].len, B[size_t(b)].len);
+        };
+        return halved ? diagonalSearch(a0, a1, b0, b1, th, sa, sb, fitsHalved)
+                      : diagonalSearch(a0, a1, b0, b1, th, sa, sb, fitsComputed);
+    }
+
+    // The search of diagonalStart, with its test of a pair's length score.
+    template <class F>
+    bool diagonalSearch(int a0, int a1, int b0, int b1, const tthresholds& th, int& sa, int& sb,
+                        F fits) {
+        const std::vector<tunit>& A = p.u[0];
+        const std::vector<tunit>& B = p.u[1];
         auto isStart = [&](int a, int b) {
             return A[size_t(a)].len >= th.l && B[size_t(b)].len >= th.l;
-        };
-        auto fits = [&](int a, int b) {
-            return lengthScore(A[size_t(a)].len, B[size_t(b)].len) >= th.s;
         };
         // Only B units that reach l can start a run: the row walks those alone. Its stop
         // (the best run at least as long as what is left of B) holds for every later unit
