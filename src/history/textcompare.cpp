@@ -1050,6 +1050,9 @@ struct ttextcompare::tstate {
         bool overlapKnown = false;
         int inBoth = 0;
         qint64 overlap = 0;
+        // The work of splitting the pair when its split finds no common run and changes
+        // nothing, which no threshold changes either; -1 when not known.
+        qint64 idleSplit = -1;
     };
     static constexpr size_t kPairNotes = 16384;
     std::vector<tpairnote> pairNotes_ = std::vector<tpairnote>(kPairNotes);
@@ -1063,6 +1066,14 @@ struct ttextcompare::tstate {
             n.startB != kb.start || n.lenB != kb.len)
             n = {memoComparison_, ka.start, ka.len, kb.start, kb.len};
         return n;
+    }
+    // The note of a pair of units if there is one.
+    const tpairnote* findNote(tunit ka, tunit kb) const {
+        const tpairnote& n = pairNotes_[slotOfPair(ka.start, kb.start, ka.len, kb.len, kPairNotes)];
+        if (n.comparison != memoComparison_ || n.startA != ka.start || n.lenA != ka.len ||
+            n.startB != kb.start || n.lenB != kb.len)
+            return nullptr;
+        return &n;
     }
 
     // Whether the pair may reach w and l, and if so its word score.
@@ -1355,11 +1366,24 @@ struct ttextcompare::tstate {
         const int first = e;
         for (int guard = 0; guard < 64 && !exhausted; ++guard) {
             const int ua = p.m[size_t(e)].a, ub = p.m[size_t(e)].b;
+            const qint64 before = work;
+            // A split that ends here at once changes nothing: its work is noted for the
+            // splitting rounds that try the pair again.
+            auto idle = [&] {
+                if (guard == 0 && clustering_ && !byEqualRun && !exhausted)
+                    pairNote(ua, ub).idleSplit = work - before;
+            };
             wordsOf(ua, ub);
             const int na = int(wa.w.size()), nb = int(wb.w.size());
-            if (na == 0 || nb == 0) break;
+            if (na == 0 || nb == 0) {
+                idle();
+                break;
+            }
             const trun r = byEqualRun ? firstEqualRun(std::max(c, 1)) : wordScore(ua, ub).run;
-            if (r.n == 0) break;
+            if (r.n == 0) {
+                idle();
+                break;
+            }
             if (r.x == 0 && r.y == 0 && r.n == na && r.n == nb) {
                 int i = 0;
                 while (i < na && wordEqual(wa.w[size_t(i)], wb.w[size_t(i)])) ++i;
@@ -1838,6 +1862,8 @@ struct ttextcompare::tstate {
     std::vector<tcluster> clusters_;  // reused with their tables
     tpairs whole_;
 
+    bool clustering_ = false;  // splits note the pairs they leave as they are
+
     bool clusteredSplit(int c, bool byEqualRun) {
         const std::vector<tanchor>& m = p.m;
         const size_t count = m.size();
@@ -1853,14 +1879,24 @@ struct ttextcompare::tstate {
                    (whole_.m[k].a == whole_.m[k - 1].a || whole_.m[k].b == whole_.m[k - 1].b))
                 ++k;
             // Nothing changes a cluster before its first entry to split: if none is to be
-            // split as it stands, it stays as it is.
+            // split as it stands, it stays as it is. Nor does splitting a pair known to change
+            // nothing, whose work is counted instead (while the budget holds it, as the
+            // split's own steps would not run it out then).
             bool any = false;
+            qint64 idle = 0;
             for (size_t i = j; i < k && !any; ++i) {
                 const tanchor& e = whole_.m[i];
-                any = e.kind == kOpen &&
-                      std::min(whole_.u[0][size_t(e.a)].len, whole_.u[1][size_t(e.b)].len) > c;
+                const tunit ka = whole_.u[0][size_t(e.a)], kb = whole_.u[1][size_t(e.b)];
+                if (e.kind != kOpen || std::min(ka.len, kb.len) <= c) continue;
+                const tpairnote* note = byEqualRun ? nullptr : findNote(ka, kb);
+                if (note != nullptr && note->idleSplit >= 0)
+                    idle += note->idleSplit;
+                else
+                    any = true;
             }
+            if (!any && work + idle + skipped_ > kWorkBudget) any = true;
             if (!any) {
+                work += idle;
                 j = k;
                 continue;
             }
@@ -1885,7 +1921,9 @@ struct ttextcompare::tstate {
             outside_[0] = units[0] + grown[0] - (cl.a1 - cl.a0);
             outside_[1] = units[1] + grown[1] - (cl.b1 - cl.b0);
             swap(p, local);
+            clustering_ = true;
             splitEntries(c, byEqualRun);
+            clustering_ = false;
             swap(p, local);
             grown[0] += int(local.u[0].size()) - (cl.a1 - cl.a0);
             grown[1] += int(local.u[1].size()) - (cl.b1 - cl.b0);
