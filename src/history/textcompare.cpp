@@ -1489,6 +1489,9 @@ struct ttextcompare::tstate {
     void dropOrphanEmptyUnits() {
         for (int side = 0; side < 2; ++side) {
             std::vector<tunit>& units = p.u[side];
+            // Mostly there is no empty unit at all, and nothing to renumber.
+            if (std::none_of(units.begin(), units.end(), [](const tunit& u) { return u.len == 0; }))
+                continue;
             flags.assign(units.size(), 0);
             for (const tanchor& e : p.m) flags[size_t(side == 0 ? e.a : e.b)] = 1;
             std::vector<int>& map = mapScratch_[side];
@@ -1602,9 +1605,11 @@ struct ttextcompare::tstate {
         joinB.assign(p.u[1].size(), 0);
         std::vector<tanchor>& kept = kept_;
         kept.clear();
+        bool joined = false;
         for (size_t j = 0; j < p.m.size(); ++j) {
             if (!kept.empty() && p.m[j].a == kept.back().a + 1 && p.m[j].b == kept.back().b + 1 &&
                 joinA[size_t(p.m[j].a)] == 0) {
+                joined = true;
                 joinA[size_t(p.m[j].a)] = 1;
                 joinB[size_t(p.m[j].b)] = 1;
                 // Later merges chain on the unit just joined.
@@ -1614,8 +1619,9 @@ struct ttextcompare::tstate {
             }
             kept.push_back(p.m[j]);
         }
-        // kept entries now name the last unit of their run; rebuild the tables.
-        for (int side = 0; side < 2; ++side) {
+        // kept entries now name the last unit of their run; rebuild the tables (as they are
+        // when nothing was joined).
+        for (int side = 0; side < 2 && joined; ++side) {
             std::vector<tunit>& units = p.u[side];
             const std::vector<char>& join = side == 0 ? joinA : joinB;
             std::vector<int>& map = mapScratch_[side];
