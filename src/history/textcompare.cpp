@@ -1511,7 +1511,32 @@ struct ttextcompare::tstate {
     tpairs pairScratch_;  // the tables pairing builds, reused from call to call
     std::vector<int> mapScratch_[2];
 
+    // Whether pairing would give the tables back as they are: no gap between the entries,
+    // every unit trimmed, no entry of two empty units, and an entry at all unless a text has
+    // no unit. Units are then taken over in their order, so none is numbered anew.
+    bool pairedAsIs() const {
+        int pa = 0, pb = 0;
+        for (const tanchor& e : p.m) {
+            if (e.a > pa || e.b > pb) return false;
+            if (p.u[0][size_t(e.a)].len == 0 && p.u[1][size_t(e.b)].len == 0) return false;
+            pa = std::max(pa, e.a + 1);
+            pb = std::max(pb, e.b + 1);
+        }
+        if (int(p.u[0].size()) > pa || int(p.u[1].size()) > pb) return false;
+        if (p.m.empty() && !p.u[0].empty() && !p.u[1].empty()) return false;
+        for (int side = 0; side < 2; ++side) {
+            const char16_t* const s = t[side];
+            for (const tunit& u : p.u[side])
+                if (u.len > 0 &&
+                    (hasClass(s[u.start], kBlank) || hasClass(s[u.start + u.len - 1], kBlank)))
+                    return false;
+        }
+        return true;
+    }
+
     void pairLeft() {
+        // The refinement's tables, cut in every round, hardly ever are: they are not tested.
+        if (!watching_ && pairedAsIs()) return;
         tpairs& out = pairScratch_;
         for (int side = 0; side < 2; ++side) out.u[side].clear();
         out.m.clear();
