@@ -490,7 +490,7 @@ struct ttextcompare::tstate {
         qint64 work = 0;
         tscore result;
     };
-    static constexpr size_t kMemoSlots = 16384;
+    static constexpr size_t kMemoSlots = 4096;
     std::vector<tmemo> memo_ = std::vector<tmemo>(kMemoSlots);
 
     quint32 memoComparison_ = 0;
@@ -618,7 +618,7 @@ struct ttextcompare::tstate {
         int first = 0, count = 0;  // the starts visited, in starts_
         bool complete = false;     // every start was visited (none reached the minimum)
     };
-    static constexpr size_t kEqualMemoSlots = 16384;
+    static constexpr size_t kEqualMemoSlots = 4096;
     static constexpr int kKeptStarts = 256;          // a longer search is not kept
     static constexpr size_t kStartsKept = 1u << 20;  // nor any past this many in a comparison
     std::vector<tequalmemo> equalMemo_ = std::vector<tequalmemo>(kEqualMemoSlots);
@@ -1054,7 +1054,7 @@ struct ttextcompare::tstate {
         // nothing, which no threshold changes either; -1 when not known.
         qint64 idleSplit = -1;
     };
-    static constexpr size_t kPairNotes = 16384;
+    static constexpr size_t kPairNotes = 4096;
     std::vector<tpairnote> pairNotes_ = std::vector<tpairnote>(kPairNotes);
 
     tpairnote& pairNote(int a, int b) {
