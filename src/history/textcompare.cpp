@@ -790,9 +790,9 @@ struct ttextcompare::tstate {
         }
         const int* const from = fitFrom_.data() - a0;
         const int* const to = fitTo_.data() - a0;
+        // One unsigned comparison tests both ends.
         auto fitsHalved = [&](int a, int b) {
-            const int lb = B[size_t(b)].len;
-            return lb >= from[a] && lb <= to[a];
+            return unsigned(B[size_t(b)].len - from[a]) <= unsigned(to[a] - from[a]);
         };
         auto fitsComputed = [&](int a, int b) {
             return fitsLengths(A[size_t(a)].len, B[size_t(b)].len);
