@@ -968,16 +968,24 @@ struct ttextcompare::tstate {
     };
     std::vector<tposting> postings_;  // by run, each run's units in ascending order
     std::vector<tposting> posted_;    // the runs of the units as they are met
+    // The runs' slots: the first postedMask_ + 1 of the table are used by the gap's postings,
+    // a slot taken when its stamp is the current one, so that the table is not cleared for
+    // every gap.
     struct tpostedrun {
         quint64 gram = 0;
-        int begin = -1, end = -1;
+        int begin = 0, end = 0;
+        quint32 stamp = 0;
     };
     std::vector<tpostedrun> postedRuns_;
+    std::vector<int> postedSlots_;  // the slots taken, in the order they were
+    size_t postedMask_ = 0;
+    quint32 postedStamp_ = 0;
 
     // The postings of a run, in unit order.
     std::span<const tposting> postingsOf(quint64 gram) const {
-        const size_t mask = postedRuns_.size() - 1;
-        for (size_t at = gramSlot(gram, mask); postedRuns_[at].begin >= 0; at = (at + 1) & mask)
+        const size_t mask = postedMask_;
+        for (size_t at = gramSlot(gram, mask); postedRuns_[at].stamp == postedStamp_;
+             at = (at + 1) & mask)
             if (postedRuns_[at].gram == gram)
                 return std::span<const tposting>(
                     postings_.data() + postedRuns_[at].begin,
@@ -1011,12 +1019,21 @@ struct ttextcompare::tstate {
         // A unit holding a run more than once is posted once for it.
         size_t size = 64;
         while (size < 2 * posted_.size()) size *= 2;
-        postedRuns_.assign(size, tpostedrun{});
+        if (postedRuns_.size() < size) {
+            postedRuns_.assign(size, tpostedrun{});
+            postedStamp_ = 0;
+        }
+        if (++postedStamp_ == 0) {
+            for (tpostedrun& r : postedRuns_) r.stamp = 0;
+            postedStamp_ = 1;
+        }
         const size_t mask = size - 1;
+        postedMask_ = mask;
+        postedSlots_.clear();
         for (const tposting& e : posted_) runOf(e.gram, mask).end++;
         int total = 0;
-        for (tpostedrun& r : postedRuns_) {
-            if (r.begin < 0) continue;
+        for (const int at : postedSlots_) {
+            tpostedrun& r = postedRuns_[size_t(at)];
             const int count = r.end;
             r.begin = r.end = total;
             total += count;
@@ -1034,9 +1051,13 @@ struct ttextcompare::tstate {
     // The slot of a run, taken (empty, with its count in end) when it is not there yet.
     tpostedrun& runOf(quint64 gram, size_t mask) {
         size_t at = gramSlot(gram, mask);
-        while (postedRuns_[at].begin >= 0 && postedRuns_[at].gram != gram) at = (at + 1) & mask;
+        while (postedRuns_[at].stamp == postedStamp_ && postedRuns_[at].gram != gram)
+            at = (at + 1) & mask;
         tpostedrun& r = postedRuns_[at];
-        if (r.begin < 0) r = {gram, 0, 0};
+        if (r.stamp != postedStamp_) {
+            r = {gram, 0, 0, postedStamp_};
+            postedSlots_.push_back(int(at));
+        }
         return r;
     }
 
