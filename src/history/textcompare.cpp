@@ -1049,7 +1049,7 @@ struct ttextcompare::tstate {
     }
 
     // The slot of a run, taken (empty, with its count in end) when it is not there yet.
-    tpostedrun& runOf(quint64 gram, size_t mask) {
+    KODEX_INLINE tpostedrun& runOf(quint64 gram, size_t mask) {
         size_t at = gramSlot(gram, mask);
         while (postedRuns_[at].stamp == postedStamp_ && postedRuns_[at].gram != gram)
             at = (at + 1) & mask;
