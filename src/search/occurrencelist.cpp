@@ -116,23 +116,10 @@ void toccurrencestream::decodeChunk(qint64 bound, std::vector<tvyskytyex>& out, 
         }
         const tintervals& in = intervals_[interval_];
         if (e.idh < in.first) continue;
-        if (e.poznamka != 0 && !filter_.footnotes) continue;
-        if (e.redakce != 0 && !filter_.comments) continue;
-        tvyskytyex x;
-        x.idh = e.idh;
-        x.offset = e.offset;
-        x.position = e.position;
-        x.versionstart = in.versionstart;
-        // Wrapping arithmetic: damaged fields give odd blocks, never undefined behaviour.
-        x.blockstart = static_cast<qint32>(quint32(e.idh) - quint32(e.before));
-        x.blockend = static_cast<qint32>(quint32(e.idh) + quint32(e.after));
-        x.redakce = e.redakce;
-        x.poznamka = e.poznamka;
+        if (!passes(e, filter_)) continue;
+        tvyskytyex x = occurrenceOf(e, in);
         x.length = length_;
-        x.act = in.act;
-        x.idn = in.idn;
         x.wordno = wordno_;
-        x.taken = 0;
         if (e.idh < bound && given < enough && head_ == pending_.size()) {
             out.push_back(x);
             ++given;
@@ -153,8 +140,8 @@ void toccurrencestream::decodeChunk(qint64 bound, std::vector<tvyskytyex>& out, 
 
 tlistdamage toccurrencestream::take(qint64 bound, std::vector<tvyskytyex>& out, size_t enough) {
     size_t given = 0;
-    while (damage_ == tlistdamage::none && head_ < pending_.size() &&
-           pending_[head_].idh < bound && given < enough) {
+    while (damage_ == tlistdamage::none && head_ < pending_.size() && pending_[head_].idh < bound &&
+           given < enough) {
         out.push_back(pending_[head_++]);
         ++given;
     }
@@ -172,9 +159,9 @@ tlistdamage toccurrencestream::take(qint64 bound, std::vector<tvyskytyex>& out, 
 }
 
 tlistdamage readOccurrenceList(const char* bytes, qsizetype size,
-                               const std::vector<tintervals>& intervals,
-                               const tlistfilter& filter, qint32 length, qint32 wordno,
-                               std::vector<tvyskytyex>& out, size_t enough) {
+                               const std::vector<tintervals>& intervals, const tlistfilter& filter,
+                               qint32 length, qint32 wordno, std::vector<tvyskytyex>& out,
+                               size_t enough) {
     if (size <= 0 || enough == 0) return tlistdamage::none;
     bool given = false;
     toccurrencestream stream(
@@ -185,8 +172,7 @@ tlistdamage readOccurrenceList(const char* bytes, qsizetype size,
         },
         intervals, filter, length, wordno);
     const size_t kept = out.size();
-    const tlistdamage damage =
-        stream.take(std::numeric_limits<qint64>::max(), out, enough);
+    const tlistdamage damage = stream.take(std::numeric_limits<qint64>::max(), out, enough);
     if (damage != tlistdamage::none) out.resize(kept);
     return damage;
 }

@@ -72,6 +72,27 @@ struct tlistfilter {
     bool comments = false;  // entries with redakce set
 };
 
+// Whether the stored entry e, at or after the interval's first row, is kept by filter, and the
+// occurrence the search keeps for it (the word's length, its number and taken left at 0). The
+// block arithmetic wraps: damaged fields give odd blocks, never undefined behaviour.
+inline bool passes(const tvyskyty& e, const tlistfilter& filter) {
+    return (e.poznamka == 0 || filter.footnotes) && (e.redakce == 0 || filter.comments);
+}
+inline tvyskytyex occurrenceOf(const tvyskyty& e, const tintervals& in) {
+    tvyskytyex x;
+    x.idh = e.idh;
+    x.offset = e.offset;
+    x.position = e.position;
+    x.versionstart = in.versionstart;
+    x.blockstart = static_cast<qint32>(quint32(e.idh) - quint32(e.before));
+    x.blockend = static_cast<qint32>(quint32(e.idh) + quint32(e.after));
+    x.redakce = e.redakce;
+    x.poznamka = e.poznamka;
+    x.act = in.act;
+    x.idn = in.idn;
+    return x;
+}
+
 // Reads stored lists; one reader serves a whole search so that its buffers only grow.
 // One stored list read piece by piece: compressed bytes are pulled from a source only as they
 // are needed, and the kept entries come out in list order up to a level bound. Several lists are
@@ -127,9 +148,8 @@ class toccurrencestream {
 // passes filter, with length and wordno as given, stopping once enough entries were appended.
 // When the part of the list read is damaged nothing is appended and the damage is returned.
 tlistdamage readOccurrenceList(const char* bytes, qsizetype size,
-                               const std::vector<tintervals>& intervals,
-                               const tlistfilter& filter, qint32 length, qint32 wordno,
-                               std::vector<tvyskytyex>& out, size_t enough = SIZE_MAX);
-
+                               const std::vector<tintervals>& intervals, const tlistfilter& filter,
+                               qint32 length, qint32 wordno, std::vector<tvyskytyex>& out,
+                               size_t enough = SIZE_MAX);
 
 }  // namespace kodex::search

@@ -396,19 +396,11 @@ bool tindexcursor::keep(const tindexentry& e) {
     }
     const tintervals& in = intervals_[interval_];
     if (e.idh < in.first) return false;
-    if (e.poznamka != 0 && !filter_.footnotes) return false;
-    if (e.redakce != 0 && !filter_.comments) return false;
-    current_.idh = e.idh;
-    current_.offset = e.offset;
-    current_.position = e.position;
-    current_.versionstart = in.versionstart;
-    current_.blockstart = static_cast<qint32>(quint32(e.idh) - quint32(e.before));
-    current_.blockend = static_cast<qint32>(quint32(e.idh) + quint32(e.after));
-    current_.redakce = e.redakce;
-    current_.poznamka = e.poznamka;
-    current_.act = in.act;
-    current_.idn = in.idn;
-    current_.taken = 0;
+    if (!passes(e, filter_)) return false;
+    const qint32 length = current_.length, wordno = current_.wordno;
+    current_ = occurrenceOf(e, in);
+    current_.length = length;
+    current_.wordno = wordno;
     return true;
 }
 

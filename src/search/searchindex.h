@@ -45,16 +45,8 @@ namespace kodex::search {
 // Entries per block of an indexed list; each block starts with a skip key.
 constexpr int kIndexBlockEntries = 64;
 
-// One decoded entry of an indexed list, as stored by the publisher.
-struct tindexentry {
-    qint32 idh = 0;
-    qint32 offset = 0;
-    qint32 position = 0;
-    qint32 before = 0;
-    qint32 after = 0;
-    quint8 redakce = 0;
-    quint8 poznamka = 0;
-};
+// One decoded entry of an indexed list: the publisher's stored entry.
+using tindexentry = tvyskyty;
 
 class tsearchindex;
 

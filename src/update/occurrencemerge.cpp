@@ -164,10 +164,6 @@ QByteArray deflateWhole(const std::vector<tentry>& entries, size_t unchanged, in
 
 }  // namespace
 
-QByteArray deflateList(const std::vector<tentry>& entries) {
-    return deflateWhole(entries, 0, 9, 3);
-}
-
 QByteArray deflateList(const std::vector<tentry>& entries, size_t unchanged) {
     return deflateWhole(entries, unchanged, 9, 3);
 }

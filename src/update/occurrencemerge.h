@@ -64,8 +64,7 @@ void inflateList(const QByteArray& stored, std::vector<tentry>& into, size_t gro
 // The stored form of entries: one zlib stream deflated at level 9. With unchanged, a block
 // ends after the first unchanged entries, where the next merge is likely to change the list
 // again (see redeflateList).
-QByteArray deflateList(const std::vector<tentry>& entries);
-QByteArray deflateList(const std::vector<tentry>& entries, size_t unchanged);
+QByteArray deflateList(const std::vector<tentry>& entries, size_t unchanged = 0);
 
 // The stored form of entries whose first unchanged entries are those of the list stored as
 // stored, ends being its block ends as inflateList gives them: the blocks of stored that end
