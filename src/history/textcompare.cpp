@@ -171,9 +171,9 @@ struct ttextcompare::tstate {
 
     bool spend(qint64 steps) {
         work += steps;
-        if (work > kWorkBudget) exhausted = true;
-        // Past this point the comparison is made again with every score: stop at once.
-        if (skipped_ > 0 && work + skipped_ > kWorkBudget) exhausted = true;
+        // Past the budget, or past the point from which the comparison is made again with
+        // every score (skipped_ is 0 unless a score was passed over): stop at once.
+        if (work + skipped_ > kWorkBudget) exhausted = true;
         return !exhausted;
     }
 
@@ -381,10 +381,10 @@ struct ttextcompare::tstate {
         return 100 - double(std::abs(la - lb)) / double(std::max(la, lb)) * 100;
     }
 
-    static int charsIn(const twords& w, int from, int to) {
-        int sum = 0;
-        for (int i = from; i < to; ++i) sum += w.w[size_t(i)].len;
-        return sum;
+    // The characters of words [from, to) of a word list of side, by the running sums.
+    int charsIn(int side, const twords& w, int from, int to) const {
+        const int* sums = wordChars_[side].data() + (w.w.data() - words_[side].data());
+        return sums[to] - sums[from];
     }
 
     // The heaviest run of words of pairwise equal length within [a0, a1) x [b0, b1). A start
@@ -398,8 +398,8 @@ struct ttextcompare::tstate {
         if (a0 >= a1 || b0 >= b1) return best;
         const std::span<const tword> A = wordsA.w;
         const std::span<const tword> B = wordsB.w;
-        const int ca = charsIn(wordsA, a0, a1);
-        const int cb = charsIn(wordsB, b0, b1);
+        const int ca = charsIn(0, wordsA, a0, a1);
+        const int cb = charsIn(1, wordsB, b0, b1);
         const bool early = ca > 20 && cb > 20;
         const int half = (std::min(ca, cb) + 1) / 2;
         // Candidate starts visited in the same order as the scan below, skipped cells aside.
@@ -848,18 +848,27 @@ struct ttextcompare::tstate {
     std::vector<quint64> gramAt_[2][5];
     unsigned char gramsMade_[2] = {0, 0};  // bit q: the runs of q lengths are made
 
-    std::span<const quint64> grams(int side, const twords& words, int q) {
+    // The runs of q lengths from every word of a side on; a run of q lengths is the run of
+    // q - 1 lengths from the same word extended by the next length.
+    const std::vector<quint64>& gramsOf(int side, int q) {
         std::vector<quint64>& at = gramAt_[side][q];
+        if ((gramsMade_[side] & (1u << q)) != 0) return at;
         const std::vector<tword>& all = words_[side];
-        if ((gramsMade_[side] & (1u << q)) == 0) {
-            at.resize(all.size());
-            for (size_t i = 0; i + size_t(q) <= all.size(); ++i) {
-                quint64 h = 0;
-                for (int k = 0; k < q; ++k) h = h * 1000003ull + quint64(all[i + size_t(k)].len);
-                at[i] = h;
-            }
-            gramsMade_[side] |= (1u << q);
+        at.resize(all.size());
+        if (q <= 1) {
+            for (size_t i = 0; i < all.size(); ++i) at[i] = q == 0 ? 0 : quint64(all[i].len);
+        } else {
+            const std::vector<quint64>& shorter = gramsOf(side, q - 1);
+            for (size_t i = 0; i + size_t(q) <= all.size(); ++i)
+                at[i] = shorter[i] * 1000003ull + quint64(all[i + size_t(q) - 1].len);
         }
+        gramsMade_[side] |= (1u << q);
+        return at;
+    }
+
+    std::span<const quint64> grams(int side, const twords& words, int q) {
+        const std::vector<tword>& all = words_[side];
+        const std::vector<quint64>& at = gramsOf(side, q);
         const int n = int(words.w.size());
         if (n < q) return {};
         return std::span<const quint64>(at.data() + (words.w.data() - all.data()),
@@ -1098,7 +1107,8 @@ struct ttextcompare::tstate {
     }
 
     // Whether the pair may reach w and l, and if so its word score.
-    bool tryPair(int a, int b, const tcached& ca, const tthresholds& th) {
+    // shared: the units are known to share a run of four lengths (a posted candidate).
+    bool tryPair(int a, int b, const tcached& ca, const tthresholds& th, bool shared = false) {
         const tcached& cb = cached(1, b);
         const int na = int(ca.words.w.size());
         const int nb = int(cb.words.w.size());
@@ -1108,7 +1118,9 @@ struct ttextcompare::tstate {
         const int q = std::min(needed, 4);
         if (th.w > 10 && na > 0 && nb > 0 && needed >= 2) {
             if (note.share < 0)
-                note.share = shareGram(&ca, grams(0, ca.words, q), grams(1, cb.words, q), q);
+                note.share = shared && q == 4 ? 1
+                                              : shareGram(&ca, grams(0, ca.words, q),
+                                                          grams(1, cb.words, q), q);
             if (note.share == 0) return false;
         }
         spend(1);
@@ -1265,7 +1277,7 @@ struct ttextcompare::tstate {
                     const bool takePosted = shorter == shortUnits_.end() ||
                                             (posted != candidates_.end() && *posted < *shorter);
                     const int b = takePosted ? *posted++ : *shorter++;
-                    if (tryPair(a, b, ca, th)) {
+                    if (tryPair(a, b, ca, th, takePosted)) {
                         sa = a;
                         sb = b;
                         return true;
