@@ -987,6 +987,7 @@ struct ttextcompare::tstate {
     };
     std::vector<tpostedrun> postedRuns_;
     std::vector<int> postedSlots_;  // the slots taken, in the order they were
+    std::vector<int> postedAt_;     // the slot of each of posted_
     size_t postedMask_ = 0;
     quint32 postedStamp_ = 0;
 
@@ -1039,7 +1040,13 @@ struct ttextcompare::tstate {
         const size_t mask = size - 1;
         postedMask_ = mask;
         postedSlots_.clear();
-        for (const tposting& e : posted_) runOf(e.gram, mask).end++;
+        // Each posting's slot is noted as its run is counted, for putting it in place.
+        postedAt_.resize(posted_.size());
+        for (size_t k = 0; k < posted_.size(); ++k) {
+            const int at = runOf(posted_[k].gram, mask);
+            postedAt_[k] = at;
+            postedRuns_[size_t(at)].end++;
+        }
         int total = 0;
         for (const int at : postedSlots_) {
             tpostedrun& r = postedRuns_[size_t(at)];
@@ -1048,8 +1055,9 @@ struct ttextcompare::tstate {
             total += count;
         }
         postings_.resize(size_t(total));
-        for (const tposting& e : posted_) {
-            tpostedrun& r = runOf(e.gram, mask);
+        for (size_t k = 0; k < posted_.size(); ++k) {
+            const tposting& e = posted_[k];
+            tpostedrun& r = postedRuns_[size_t(postedAt_[k])];
             if (r.end > r.begin && postings_[size_t(r.end - 1)].unit == e.unit) continue;
             postings_[size_t(r.end++)] = e;
         }
@@ -1058,7 +1066,7 @@ struct ttextcompare::tstate {
     }
 
     // The slot of a run, taken (empty, with its count in end) when it is not there yet.
-    KODEX_INLINE tpostedrun& runOf(quint64 gram, size_t mask) {
+    KODEX_INLINE int runOf(quint64 gram, size_t mask) {
         size_t at = gramSlot(gram, mask);
         while (postedRuns_[at].stamp == postedStamp_ && postedRuns_[at].gram != gram)
             at = (at + 1) & mask;
@@ -1067,7 +1075,7 @@ struct ttextcompare::tstate {
             r = {gram, 0, 0, postedStamp_};
             postedSlots_.push_back(int(at));
         }
-        return r;
+        return int(at);
     }
 
     // What tryPair finds about a pair of units that no threshold changes (whether they share
