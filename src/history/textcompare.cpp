@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <type_traits>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -797,14 +799,45 @@ struct ttextcompare::tstate {
         auto fitsComputed = [&](int a, int b) {
             return fitsLengths(A[size_t(a)].len, B[size_t(b)].len);
         };
-        return halved ? diagonalSearch(a0, a1, b0, b1, th, sa, sb, fitsHalved)
-                      : diagonalSearch(a0, a1, b0, b1, th, sa, sb, fitsComputed);
+        if (!halved) return diagonalSearch(a0, a1, b0, b1, th, sa, sb, fitsComputed);
+        // The B units that reach l by length, each length's units in B order: a row then
+        // visits only the units whose length fits (a narrow interval, since the diagonal
+        // search asks for a length score close to 100), in B order as the full row would.
+        std::vector<std::pair<int, int>>& byLength = reachingByLength_;
+        byLength.clear();
+        for (int b = b0; b < b1; ++b)
+            if (B[size_t(b)].len >= th.l) byLength.push_back({B[size_t(b)].len, b});
+        std::sort(byLength.begin(), byLength.end());
+        auto row = [&](int a, auto&& visit) {
+            const auto lo = std::lower_bound(byLength.begin(), byLength.end(),
+                                             std::pair<int, int>{from[a], b0});
+            const auto hi = std::upper_bound(lo, byLength.end(),
+                                             std::pair<int, int>{to[a], b1});
+            if (lo == hi) return;
+            if (lo->first == (hi - 1)->first) {
+                for (auto it = lo; it != hi; ++it)
+                    if (!visit(it->second)) return;
+                return;
+            }
+            std::vector<int>& fitting = fittingB_;
+            fitting.clear();
+            for (auto it = lo; it != hi; ++it) fitting.push_back(it->second);
+            std::sort(fitting.begin(), fitting.end());
+            for (const int b : fitting)
+                if (!visit(b)) return;
+        };
+        return diagonalSearch(a0, a1, b0, b1, th, sa, sb, fitsHalved, row);
     }
+    std::vector<std::pair<int, int>> reachingByLength_;  // (length, unit)
+    std::vector<int> fittingB_;
 
     // The search of diagonalStart, with its test of a pair's length score.
-    template <class F>
+    // Without rowOf every B unit that reaches l is visited for every A unit; rowOf(a, visit)
+    // calls visit for the fitting ones alone, in B order, until it returns false.
+    struct tfullrow {};
+    template <class F, class R = tfullrow>
     bool diagonalSearch(int a0, int a1, int b0, int b1, const tthresholds& th, int& sa, int& sb,
-                        F fits) {
+                        F fits, R rowOf = {}) {
         const std::vector<tunit>& A = p.u[0];
         const std::vector<tunit>& B = p.u[1];
         auto isStart = [&](int a, int b) {
@@ -813,20 +846,24 @@ struct ttextcompare::tstate {
         // Only B units that reach l can start a run: the row walks those alone. Its stop
         // (the best run at least as long as what is left of B) holds for every later unit
         // once it holds for one, so it is met at the same place.
+        constexpr bool fullRows = std::is_same_v<R, tfullrow>;
         std::vector<int>& reaching = reachingB_;
         reaching.clear();
-        for (int b = b0; b < b1; ++b)
-            if (B[size_t(b)].len >= th.l) reaching.push_back(b);
+        if constexpr (fullRows) {
+            for (int b = b0; b < b1; ++b)
+                if (B[size_t(b)].len >= th.l) reaching.push_back(b);
+        }
         int best = 0;
         for (int a = a0; a < a1; ++a) {
             if (best >= a1 - a) break;
             if (A[size_t(a)].len < th.l) continue;
             if (!spend(b1 - b0)) break;
-            for (const int b : reaching) {
-                if (best >= b1 - b) break;
-                if (!fits(a, b)) continue;
+            // False where the row stops.
+            auto visit = [&](int b) KODEX_INLINE {
+                if (best >= b1 - b) return false;
+                if (!fits(a, b)) return true;
                 // Inside the run of the start before it on the diagonal, which is longer.
-                if (a > a0 && b > b0 && isStart(a - 1, b - 1) && fits(a - 1, b - 1)) continue;
+                if (a > a0 && b > b0 && isStart(a - 1, b - 1) && fits(a - 1, b - 1)) return true;
                 int k = 1;
                 while (a + k < a1 && b + k < b1 && fits(a + k, b + k)) ++k;
                 work += k;
@@ -835,6 +872,13 @@ struct ttextcompare::tstate {
                     sa = a;
                     sb = b;
                 }
+                return true;
+            };
+            if constexpr (fullRows) {
+                for (const int b : reaching)
+                    if (!visit(b)) break;
+            } else {
+                rowOf(a, visit);
             }
         }
         return best > 0;
