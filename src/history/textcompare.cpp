@@ -966,9 +966,14 @@ struct ttextcompare::tstate {
 
     // Word lists of the units of the gap being searched, made when first needed; the units do
     // not change while anchors are searched.
+    struct tlengthcount {
+        int len = 0, count = 0;
+    };
     struct tcached {
         twords words;
         bool ready = false;
+        mutable std::vector<tlengthcount> counts;  // see lengthCounts
+        mutable bool countsReady = false;
 
         // The word lengths in ascending order.
         mutable std::vector<int> lengths;
@@ -1004,6 +1009,7 @@ struct ttextcompare::tstate {
         if (!c.ready) {
             buildWords(side, unit, c.words);
             c.lengthsReady = false;
+            c.countsReady = false;
             c.ready = true;
         }
         return c;
@@ -1191,6 +1197,23 @@ struct ttextcompare::tstate {
         return sc.score >= th.w && sc.run.weight >= th.l;
     }
 
+    // The lengths below kCountedLength of a B unit's words with their counts, in the order
+    // they first occur (longer words pair with none of an A unit counted by length).
+    std::span<const tlengthcount> lengthCounts(const tcached& cb) {
+        if (!cb.countsReady) {
+            cb.counts.clear();
+            for (const tword& w : cb.words.w)
+                if (w.len < kCountedLength && countB_[w.len]++ == 0)
+                    cb.counts.push_back({w.len, 0});
+            for (tlengthcount& c : cb.counts) {
+                c.count = countB_[c.len];
+                countB_[c.len] = 0;
+            }
+            cb.countsReady = true;
+        }
+        return cb.counts;
+    }
+
     // The number of words of each length below kCountedLength of one A unit, kept while that
     // unit is tried against many B units; countedLong_ when it has a longer word.
     static constexpr int kCountedLength = 256;
@@ -1256,17 +1279,12 @@ struct ttextcompare::tstate {
         inBoth = 0;
         countLengths(ca);
         if (!countedLong_) {
-            // B's words counted by length as they come: a word pairs while B has no more of
-            // its length than A (the smaller count of each length pairs). The counts of B are
-            // cleared after.
-            for (const tword& w : cb.words.w) {
-                if (w.len >= kCountedLength) continue;
-                if (++countB_[w.len] > lengthCount_[w.len]) continue;
-                u += w.len;
-                ++inBoth;
+            // The smaller count of each length pairs; B's counts are made once per unit.
+            for (const tlengthcount& c : lengthCounts(cb)) {
+                const int paired = std::min(c.count, lengthCount_[c.len]);
+                u += qint64(c.len) * paired;
+                inBoth += paired;
             }
-            for (const tword& w : cb.words.w)
-                if (w.len < kCountedLength) countB_[w.len] = 0;
         } else {
             const std::vector<int>& x = ca.sortedLengths();
             const std::vector<int>& y = cb.sortedLengths();
