@@ -267,6 +267,34 @@ struct ttextcompare::tstate {
             ++next;
         }
         first[end] = next;
+        // The lengths as bytes, for comparing eight at a time; the padding lets a read of
+        // eight start at any word.
+        std::vector<unsigned char>& bytes = lengthBytes_[side];
+        bytes.resize(out.size() + 8);
+        for (size_t k = 0; k < out.size(); ++k) bytes[k] = (unsigned char)std::min(out[k].len, 255);
+        std::fill(bytes.end() - 8, bytes.end(), 0);
+    }
+    // Each word's length, 255 standing for every longer one.
+    std::vector<unsigned char> lengthBytes_[2];
+
+    // The number of words, up to limit, from word x of side 0 and word y of side 1 on whose
+    // lengths are pairwise equal, where the words of side 1 are all shorter than 255.
+    int equalLengthsFrom(int x, int y, int limit) const {
+        const unsigned char* a = lengthBytes_[0].data() + x;
+        const unsigned char* b = lengthBytes_[1].data() + y;
+        int k = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            while (k < limit) {
+                quint64 u, v;
+                std::memcpy(&u, a + k, 8);
+                std::memcpy(&v, b + k, 8);
+                if (u != v) return std::min(k + std::countr_zero(u ^ v) / 8, limit);
+                k += 8;
+            }
+            return limit;
+        }
+        while (k < limit && a[k] == b[k]) ++k;
+        return k;
     }
 
     void buildWords(int side, int unit, twords& out) {
@@ -404,14 +432,15 @@ struct ttextcompare::tstate {
         const int cb = charsIn(1, wordsB, b0, b1);
         const bool early = ca > 20 && cb > 20;
         const int half = (std::min(ca, cb) + 1) / 2;
+        // Where the lists lie among the words of their texts.
+        const int baseA = int(wordsA.w.data() - words_[0].data());
+        const int baseB = int(wordsB.w.data() - words_[1].data());
+        const int* const sumsA = wordChars_[0].data() + baseA;
         // Candidate starts visited in the same order as the scan below, skipped cells aside.
+        // B's words are all shorter than kMaskLengths here, so their lengths compare as bytes.
         auto visit = [&](int x, int y, trun& found) {
-            int k = 0;
-            int weight = 0;
-            while (x + k < a1 && y + k < b1 && A[size_t(x + k)].len == B[size_t(y + k)].len) {
-                weight += A[size_t(x + k)].len;
-                ++k;
-            }
+            const int k = equalLengthsFrom(baseA + x, baseB + y, std::min(a1 - x, b1 - y));
+            const int weight = sumsA[x + k] - sumsA[x];
             work += k;
             if (weight > found.weight) {
                 found = {x, y, k, weight};
