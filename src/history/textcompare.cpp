@@ -1230,14 +1230,23 @@ struct ttextcompare::tstate {
     // they first occur (longer words pair with none of an A unit counted by length).
     std::span<const tlengthcount> lengthCounts(const tcached& cb) {
         if (!cb.countsReady) {
-            cb.counts.clear();
-            for (const tword& w : cb.words.w)
-                if (w.len < kCountedLength && countB_[w.len]++ == 0)
-                    cb.counts.push_back({w.len, 0});
-            for (tlengthcount& c : cb.counts) {
-                c.count = countB_[c.len];
-                countB_[c.len] = 0;
+            // Counted first, then each length taken at its first word, whose count is then
+            // cleared: every word writes its entry, and only a length not taken yet keeps it
+            // (the words of a line come in no order a branch could follow).
+            const std::span<const tword> words = cb.words.w;
+            for (const tword& w : words)
+                if (w.len < kCountedLength) ++countB_[w.len];
+            cb.counts.resize(words.size());
+            tlengthcount* const out = cb.counts.data();
+            size_t made = 0;
+            for (const tword& w : words) {
+                const int len = std::min(w.len, kCountedLength - 1);
+                const int count = w.len < kCountedLength ? countB_[len] : 0;
+                out[made] = {len, count};
+                made += count != 0;
+                countB_[len] = w.len < kCountedLength ? 0 : countB_[len];
             }
+            cb.counts.resize(made);
             cb.countsReady = true;
         }
         return cb.counts;
