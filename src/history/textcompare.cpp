@@ -267,21 +267,30 @@ struct ttextcompare::tstate {
             ++next;
         }
         first[end] = next;
-        // The lengths as bytes, for comparing eight at a time; the padding lets a read of
-        // eight start at any word.
+        // The lengths as bytes, for comparing many at a time; the padding lets a read of
+        // sixteen start anywhere from the word before the first.
         std::vector<unsigned char>& bytes = lengthBytes_[side];
-        bytes.resize(out.size() + 8);
-        for (size_t k = 0; k < out.size(); ++k) bytes[k] = (unsigned char)std::min(out[k].len, 255);
-        std::fill(bytes.end() - 8, bytes.end(), 0);
+        bytes.assign(out.size() + 2 * kLengthPad, 0);
+        bool longWord = false;
+        for (size_t k = 0; k < out.size(); ++k) {
+            bytes[k + kLengthPad] = (unsigned char)std::min(out[k].len, 255);
+            longWord |= out[k].len >= 255;
+        }
+        longWord_[side] = longWord;
     }
-    // Each word's length, 255 standing for every longer one.
+    // Each word's length, 255 standing for every longer one, after kLengthPad bytes.
+    static constexpr size_t kLengthPad = 16;
     std::vector<unsigned char> lengthBytes_[2];
+    bool longWord_[2] = {false, false};  // a word of 255 characters or more
+    const unsigned char* lengthBytes(int side) const {
+        return lengthBytes_[side].data() + kLengthPad;
+    }
 
     // The number of words, up to limit, from word x of side 0 and word y of side 1 on whose
     // lengths are pairwise equal, where the words of side 1 are all shorter than 255.
     int equalLengthsFrom(int x, int y, int limit) const {
-        const unsigned char* a = lengthBytes_[0].data() + x;
-        const unsigned char* b = lengthBytes_[1].data() + y;
+        const unsigned char* a = lengthBytes(0) + x;
+        const unsigned char* b = lengthBytes(1) + y;
         int k = 0;
         if constexpr (std::endian::native == std::endian::little) {
             while (k < limit) {
@@ -473,6 +482,36 @@ struct ttextcompare::tstate {
                 for (int y = b0; y < b1; ++y) byLength_[B[size_t(y)].len] = 0;
                 return best;
             }
+        }
+        if (!longWord_[0] && !longWord_[1]) {
+            // Every length is a byte: a row's starts are found sixteen cells at a time, the
+            // cells whose lengths match less those whose predecessors' lengths match too.
+            const unsigned char* const bytesA = lengthBytes(0) + baseA;
+            const unsigned char* const bytesB = lengthBytes(1) + baseB;
+            for (int x = a0; x < a1; ++x) {
+                if (!spend(b1 - b0)) return best;
+                const __m128i here = _mm_set1_epi8(char(bytesA[x]));
+                const __m128i before = _mm_set1_epi8(char(x > a0 ? bytesA[x - 1] : 0));
+                for (int y = b0; y < b1; y += 16) {
+                    const auto at = [&](int from) {
+                        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytesB + from));
+                    };
+                    unsigned starts = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(at(y), here)));
+                    if (x > a0) {
+                        unsigned inside =
+                            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(at(y - 1), before)));
+                        if (y == b0) inside &= ~1u;
+                        starts &= ~inside;
+                    }
+                    if (b1 - y < 16) starts &= (1u << (b1 - y)) - 1;
+                    while (starts != 0) {
+                        const int cell = y + std::countr_zero(starts);
+                        starts &= starts - 1;
+                        if (visit(x, cell, best)) return best;
+                    }
+                }
+            }
+            return best;
         }
         for (int x = a0; x < a1; ++x) {
             if (!spend(b1 - b0)) return best;
