@@ -1086,15 +1086,12 @@ struct ttextcompare::tstate {
     // The B units of the gap that reach l, split by their number of words: those of 12 words
     // or more by the runs of four word lengths they hold (a pair of two such units keeps a
     // run only when they share one), the others in a list of their own. Made once per gap.
-    struct tposting {
-        quint64 gram = 0;
-        int unit = 0;
-        bool operator<(const tposting& o) const {
-            return gram != o.gram ? gram < o.gram : unit < o.unit;
-        }
+    std::vector<int> postings_;  // the units by run, each run's units in ascending order
+    // The units' runs as they are met: the run's slot and the unit.
+    struct tslotted {
+        int slot, unit;
     };
-    std::vector<tposting> postings_;  // by run, each run's units in ascending order
-    std::vector<tposting> posted_;    // the runs of the units as they are met
+    std::vector<tslotted> posted_;
     // The runs' slots: the first postedMask_ + 1 of the table are used by the gap's postings,
     // a slot taken when its stamp is the current one, so that the table is not cleared for
     // every gap.
@@ -1105,17 +1102,17 @@ struct ttextcompare::tstate {
     };
     std::vector<tpostedrun> postedRuns_;
     std::vector<int> postedSlots_;  // the slots taken, in the order they were
-    std::vector<int> postedAt_;     // the slot of each of posted_
+    std::vector<int> longUnits_;    // the gap's units that are posted
     size_t postedMask_ = 0;
     quint32 postedStamp_ = 0;
 
     // The postings of a run, in unit order.
-    std::span<const tposting> postingsOf(quint64 gram) const {
+    std::span<const int> postingsOf(quint64 gram) const {
         const size_t mask = postedMask_;
         for (size_t at = gramSlot(gram, mask); postedRuns_[at].stamp == postedStamp_;
              at = (at + 1) & mask)
             if (postedRuns_[at].gram == gram)
-                return std::span<const tposting>(
+                return std::span<const int>(
                     postings_.data() + postedRuns_[at].begin,
                     size_t(postedRuns_[at].end - postedRuns_[at].begin));
         return {};
@@ -1133,6 +1130,8 @@ struct ttextcompare::tstate {
     void buildPostings(int b0, int b1, int l) {
         postings_.clear();
         shortUnits_.clear();
+        longUnits_.clear();
+        size_t runs = 0;
         for (int b = b0; b < b1; ++b) {
             if (p.u[1][size_t(b)].len < l) continue;
             const tcached& cb = cache_[1][size_t(b - cacheBase_[1])];
@@ -1140,13 +1139,14 @@ struct ttextcompare::tstate {
                 shortUnits_.push_back(b);
                 continue;
             }
-            for (const quint64 g : grams(1, cb.words, 4)) posted_.push_back({g, b});
+            longUnits_.push_back(b);
+            runs += cb.words.w.size() - 3;
         }
         // Each run's units in unit order, found by the run's hash: the places of the runs are
         // counted first, then the units put in the order they were met, which is unit order.
         // A unit holding a run more than once is posted once for it.
         size_t size = 64;
-        while (size < 2 * posted_.size()) size *= 2;
+        while (size < 2 * runs) size *= 2;
         if (postedRuns_.size() < size) {
             postedRuns_.assign(size, tpostedrun{});
             postedStamp_ = 0;
@@ -1159,11 +1159,14 @@ struct ttextcompare::tstate {
         postedMask_ = mask;
         postedSlots_.clear();
         // Each posting's slot is noted as its run is counted, for putting it in place.
-        postedAt_.resize(posted_.size());
-        for (size_t k = 0; k < posted_.size(); ++k) {
-            const int at = runOf(posted_[k].gram, mask);
-            postedAt_[k] = at;
-            postedRuns_[size_t(at)].end++;
+        posted_.resize(runs);
+        tslotted* next = posted_.data();
+        for (const int b : longUnits_) {
+            for (const quint64 g : grams(1, cache_[1][size_t(b - cacheBase_[1])].words, 4)) {
+                const int at = runOf(g, mask);
+                postedRuns_[size_t(at)].end++;
+                *next++ = {at, b};
+            }
         }
         int total = 0;
         for (const int at : postedSlots_) {
@@ -1173,13 +1176,11 @@ struct ttextcompare::tstate {
             total += count;
         }
         postings_.resize(size_t(total));
-        for (size_t k = 0; k < posted_.size(); ++k) {
-            const tposting& e = posted_[k];
-            tpostedrun& r = postedRuns_[size_t(postedAt_[k])];
-            if (r.end > r.begin && postings_[size_t(r.end - 1)].unit == e.unit) continue;
-            postings_[size_t(r.end++)] = e;
+        for (const tslotted& e : posted_) {
+            tpostedrun& r = postedRuns_[size_t(e.slot)];
+            if (r.end > r.begin && postings_[size_t(r.end - 1)] == e.unit) continue;
+            postings_[size_t(r.end++)] = e.unit;
         }
-        posted_.clear();
         postingsMade_ = true;
     }
 
@@ -1408,9 +1409,9 @@ struct ttextcompare::tstate {
                 candidates_.clear();
                 // A run A holds more than once gives its units again; they are dropped below.
                 for (const quint64 g : grams(0, ca.words, 4)) {
-                    const std::span<const tposting> run = postingsOf(g);
-                    auto it = std::lower_bound(run.begin(), run.end(), tposting{g, from});
-                    for (; it != run.end(); ++it) candidates_.push_back(it->unit);
+                    const std::span<const int> run = postingsOf(g);
+                    auto it = std::lower_bound(run.begin(), run.end(), from);
+                    candidates_.insert(candidates_.end(), it, run.end());
                 }
                 std::sort(candidates_.begin(), candidates_.end());
                 candidates_.erase(std::unique(candidates_.begin(), candidates_.end()),
