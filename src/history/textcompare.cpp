@@ -1117,7 +1117,8 @@ struct ttextcompare::tstate {
                     size_t(postedRuns_[at].end - postedRuns_[at].begin));
         return {};
     }
-    std::vector<int> shortUnits_, candidates_;
+    std::vector<int> shortUnits_;
+    std::vector<quint64> candidateBits_;
     // The gap's B word lists are made at its first search (for the work they count); its
     // postings only when a long A unit first asks for them, which in a text of short lines
     // may never happen.
@@ -1176,6 +1177,8 @@ struct ttextcompare::tstate {
             total += count;
         }
         postings_.resize(size_t(total));
+        // One bit for every unit of the gap from b0 on, all clear between searches.
+        candidateBits_.assign(size_t((b1 - b0) >> 6) + 1, 0);
         for (const tslotted& e : posted_) {
             tpostedrun& r = postedRuns_[size_t(e.slot)];
             if (r.end > r.begin && postings_[size_t(r.end - 1)] == e.unit) continue;
@@ -1406,31 +1409,48 @@ struct ttextcompare::tstate {
             const int from = a == ra ? rb : b0;
             if (posted && th.w > 10 && int(ca.words.w.size()) >= kPostedWords) {
                 if (!postingsMade_) buildPostings(postedFrom_, b1, th.l);
-                candidates_.clear();
-                // A run A holds more than once gives its units again; they are dropped below.
+                // The posted units sharing a run with A, from `from` on, as bits by unit: a
+                // unit met in several runs is one bit, and the bits come out in unit order.
+                quint64* const bits = candidateBits_.data();
+                const int base = postedFrom_;
+                const int firstWord = (from - base) >> 6;
+                int lastWord = firstWord;
                 for (const quint64 g : grams(0, ca.words, 4)) {
                     const std::span<const int> run = postingsOf(g);
                     auto it = std::lower_bound(run.begin(), run.end(), from);
-                    candidates_.insert(candidates_.end(), it, run.end());
+                    if (it == run.end()) continue;
+                    lastWord = std::max(lastWord, (run.back() - base) >> 6);
+                    for (; it != run.end(); ++it)
+                        bits[(*it - base) >> 6] |= quint64(1) << ((*it - base) & 63);
                 }
-                std::sort(candidates_.begin(), candidates_.end());
-                candidates_.erase(std::unique(candidates_.begin(), candidates_.end()),
-                                  candidates_.end());
+                int word = firstWord;
+                quint64 pending = bits[word];
+                // The next posted unit, or b1 when there is none.
+                auto nextPosted = [&] {
+                    while (pending == 0 && word < lastWord) pending = bits[++word];
+                    if (pending == 0) return b1;
+                    const int unit = base + (word << 6) + std::countr_zero(pending);
+                    pending &= pending - 1;
+                    return unit;
+                };
                 // A unit is either short or posted, so the two lists share none; they are
                 // walked together in B order, only as far as the first pair that fits.
-                auto posted = candidates_.begin();
+                int posted = nextPosted();
                 auto shorter = std::lower_bound(shortUnits_.begin(), shortUnits_.end(), from);
-                while (!exhausted &&
-                       (posted != candidates_.end() || shorter != shortUnits_.end())) {
-                    const bool takePosted = shorter == shortUnits_.end() ||
-                                            (posted != candidates_.end() && *posted < *shorter);
-                    const int b = takePosted ? *posted++ : *shorter++;
+                bool fits = false;
+                while (!exhausted && (posted < b1 || shorter != shortUnits_.end())) {
+                    const bool takePosted = shorter == shortUnits_.end() || posted < *shorter;
+                    const int b = takePosted ? posted : *shorter++;
+                    if (takePosted) posted = nextPosted();
                     if (tryPair(a, b, ca, th, takePosted)) {
                         sa = a;
                         sb = b;
-                        return true;
+                        fits = true;
+                        break;
                     }
                 }
+                std::fill(bits + firstWord, bits + lastWord + 1, 0);
+                if (fits) return true;
                 continue;
             }
             for (int b = from; b < b1 && !exhausted; ++b) {
