@@ -181,6 +181,18 @@ struct ttextcompare::tstate {
 
     // ---- lines and words ------------------------------------------------------------------
 
+    // The first CR from i on, or len; eight characters at a time.
+    static int lineEnd(const char16_t* s, int i, int len) {
+        const __m128i cr = _mm_set1_epi16(short(u'\r'));
+        for (; i + 8 <= len; i += 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const int hit = _mm_movemask_epi8(_mm_cmpeq_epi16(eight, cr));
+            if (hit != 0) return i + std::countr_zero(unsigned(hit)) / 2;
+        }
+        while (i < len && s[i] != u'\r') ++i;
+        return i;
+    }
+
     void splitLines(int side) {
         std::vector<tunit>& units = p.u[side];
         units.clear();
@@ -190,7 +202,7 @@ struct ttextcompare::tstate {
         while (i < len && s[i] == u' ') ++i;
         while (i < len) {
             const int start = i;
-            while (i < len && s[i] != u'\r') ++i;
+            i = lineEnd(s, i, len);
             bool blank = true;
             for (int k = start; k < i && blank; ++k) blank = hasClass(s[k], kBlank);
             if (!blank) {
