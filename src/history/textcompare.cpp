@@ -831,6 +831,12 @@ struct ttextcompare::tstate {
 
     std::vector<int> reachingB_;
     std::vector<int> fitFrom_, fitTo_;       // per A unit of the gap: the B lengths that fit it
+    struct tfit {
+        int from = 0, to = 0;
+        quint32 stamp = 0;
+    };
+    std::vector<tfit> fitOfLength_;  // the same by A length, for the current search
+    quint32 fitStamp_ = 0;
     static constexpr int kHalvedFrom = 128;  // B units from which they are found first
 
     // The first longest diagonal run of pairs whose length scores stay at or above s, among
@@ -848,8 +854,24 @@ struct ttextcompare::tstate {
         for (int b = b0; b < b1 && halved; ++b) longestB = std::max(longestB, B[size_t(b)].len);
         fitFrom_.resize(size_t(a1 - a0));
         fitTo_.resize(size_t(a1 - a0));
+        // Units of the same length fit the same lengths: each length is halved once.
+        int longestA = 0;
+        for (int a = a0; a < a1 && halved; ++a) longestA = std::max(longestA, A[size_t(a)].len);
+        if (halved) {
+            if (fitOfLength_.size() < size_t(longestA) + 1) fitOfLength_.resize(size_t(longestA) + 1);
+            if (++fitStamp_ == 0) {
+                for (tfit& f : fitOfLength_) f.stamp = 0;
+                fitStamp_ = 1;
+            }
+        }
         for (int a = a0; a < a1 && halved; ++a) {
             const int la = A[size_t(a)].len;
+            tfit& known = fitOfLength_[size_t(la)];
+            if (known.stamp == fitStamp_) {
+                fitFrom_[size_t(a - a0)] = known.from;
+                fitTo_[size_t(a - a0)] = known.to;
+                continue;
+            }
             int lo = 0, hi = la;  // the first fitting length is in [lo, hi]
             while (lo < hi) {
                 const int mid = lo + (hi - lo) / 2;
@@ -869,6 +891,7 @@ struct ttextcompare::tstate {
                     hi = mid - 1;
             }
             fitTo_[size_t(a - a0)] = lo;
+            known = {fitFrom_[size_t(a - a0)], lo, fitStamp_};
         }
         const int* const from = fitFrom_.data() - a0;
         const int* const to = fitTo_.data() - a0;
