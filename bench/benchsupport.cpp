@@ -222,8 +222,11 @@ double cpuMilliseconds() {
 
 void figure(const char* what, double ours, const char* unit,
             const std::vector<tpeerfigure>& peers) {
-    std::printf("FIGURE\t%s\t%.1f\t%s", what, ours, unit);
-    for (const tpeerfigure& p : peers) std::printf("\t%s=%.1f", p.peer, p.value);
+    // Figures below 1 keep three decimals, so that their ratios to a peer still mean something.
+    auto decimals = [](double v) { return v < 1 ? 3 : 1; };
+    std::printf("FIGURE\t%s\t%.*f\t%s", what, decimals(ours), ours, unit);
+    for (const tpeerfigure& p : peers)
+        std::printf("\t%s=%.*f", p.peer, decimals(p.value), p.value);
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -147,6 +147,9 @@ tactpair largestActPair(db::Transaction& tr) {
     return best;
 }
 
+// Runs of the comparison of the two texts in memory, which takes a fraction of a millisecond.
+constexpr int kManyRuns = 101;
+
 // (b) 2,000 lines of 6 to 22 words from a small vocabulary, and the same with about every
 // tenth word replaced.
 void provisionTexts(QString& a, QString& b, quint32 seed) {
@@ -280,15 +283,21 @@ int main(int argc, char** argv) {
     std::printf("    of which reading, pairing, comparing, rows: %.2f ms\n", bench::median(read));
     // The peers get the two whole texts in memory; so does this line: the word comparison of
     // the same two texts, without the database, the pairing of provisions and the window.
+    // Each run takes a fraction of a millisecond, in which the first few runs, still warming
+    // the processor's caches and guesses, would weigh as much as the rest: this line and its
+    // peers take many runs.
+    const int manyRuns = std::max(o.runs, kManyRuns);
+    const tpeers peersAlone = runPeers(oldText, newText, manyRuns);
     std::vector<double> alone;
-    for (int r = 0; r < o.runs; ++r) {
+    for (int r = 0; r < manyRuns; ++r) {
         const double t = bench::cpuMilliseconds();
         history::compareTexts(
             reinterpret_cast<const char16_t*>(oldText.utf16()), 0, int(oldText.size()),
             reinterpret_cast<const char16_t*>(newText.utf16()), 0, int(newText.size()), map);
         alone.push_back(bench::cpuMilliseconds() - t);
     }
-    printRow("(a) the same two texts in memory", bench::median(alone), peers, -1);
+    printRow("(a) the same two texts in memory", bench::median(alone), peersAlone, -1);
+    std::printf("    over %d runs each\n", manyRuns);
     // git's figures hold its start-up; this is how much of them it is.
     const tpeers startup = runPeers(QStringLiteral("a\r\n"), QStringLiteral("b\r\n"), o.runs);
     std::printf("    git's start-up (two files of one line): %.2f ms\n", startup.gitMs);
