@@ -1578,6 +1578,14 @@ struct ttextcompare::tstate {
     void pairLeft() {
         // The refinement's tables, cut in every round, hardly ever are: they are not tested.
         if (!watching_ && pairedAsIs()) return;
+        pairTables(n[0], n[1]);
+        if (p.m.empty() && !p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
+    }
+
+    // The pairing itself, on tables that may be a stretch of the whole ones (a cluster): a
+    // lone unit at the end of a text is paired with an empty unit at endA or endB there.
+    void pairTables(int endA, int endB) {
+        const int endAt[2] = {endA, endB};
         tpairs& out = pairScratch_;
         for (int side = 0; side < 2; ++side) out.u[side].clear();
         out.m.clear();
@@ -1611,7 +1619,7 @@ struct ttextcompare::tstate {
         };
         auto emptyAt = [&](int side, int next) {
             const std::vector<tunit>& units = p.u[side];
-            int pos = next < int(units.size()) ? units[size_t(next)].start : n[side];
+            int pos = next < int(units.size()) ? units[size_t(next)].start : endAt[side];
             out.u[side].push_back({pos, 0});
             return int(out.u[side].size()) - 1;
         };
@@ -1655,7 +1663,6 @@ struct ttextcompare::tstate {
         // Every unit of the new tables belongs to an entry, so only the entries dropped can
         // leave empty units without one.
         if (dropped > 0) dropOrphanEmptyUnits();
-        if (p.m.empty() && !p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
     }
 
     // Tidying: only equal entries stay, and equal entries whose units follow each other
@@ -1906,8 +1913,26 @@ struct ttextcompare::tstate {
     }
 
     void splitOpen(int c, bool byEqualRun = false) {
-        if (p.m.size() >= kClusteredFrom && !watching_ && clusteredSplit(c, byEqualRun)) return;
+        if (p.m.size() >= kClusteredFrom && !watching_ && clusteredSplit(c, byEqualRun, false))
+            return;
         splitEntries(c, byEqualRun);
+    }
+
+    // Splitting, then pairing what is left, on tables as pairing leaves them (a round of the
+    // final splitting). Pairing gives such tables back as they are except where a split cut
+    // a unit or added an entry, which is inside a cluster, so the clusters are paired in their
+    // own tables before they are put back instead of the whole tables after.
+    void splitAndPair(int c) {
+        if (p.m.size() >= kClusteredFrom && !watching_ && clusteredSplit(c, false, true)) {
+            if (!pairedClusters_) {
+                pairLeft();
+            } else if (p.m.empty() && !p.u[0].empty() && !p.u[1].empty()) {
+                p.m.push_back({0, 0, kOpen, 0});
+            }
+            return;
+        }
+        splitEntries(c, false);
+        pairLeft();
     }
 
     void splitEntries(int c, bool byEqualRun) {
@@ -1929,14 +1954,52 @@ struct ttextcompare::tstate {
     static constexpr size_t kClusteredFrom = 64;
     struct tcluster {
         int m0 = 0, m1 = 0, a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+        bool reshaped = false;  // a unit was cut or an entry added
         tpairs local;
     };
     std::vector<tcluster> clusters_;  // reused with their tables
+    bool pairedClusters_ = false;     // the last clusteredSplit paired its clusters too
+
+    // Pairs the first used clusters each in its own tables, when that comes out as pairing
+    // the whole tables after them would; false, with nothing done, when it does not. The
+    // whole tables were as pairing leaves them before the splitting, so pairing changes only
+    // the clusters cut or given a new entry (the others it gives back as they are), and the
+    // units after a cluster begin with a pair of units that follow its last units directly.
+    // Only a cluster that ends with lone units, followed directly by one that begins with
+    // lone units, is paired otherwise in the whole tables: those units form one gap there.
+    bool pairClusters(size_t used) {
+        for (size_t q = 0; q + 1 < used; ++q) {
+            const tcluster& x = clusters_[q];
+            const tcluster& y = clusters_[q + 1];
+            if (!x.reshaped || !y.reshaped || y.m0 != x.m1) continue;
+            int pa = 0, pb = 0;
+            for (const tanchor& e : x.local.m) {
+                pa = std::max(pa, e.a + 1);
+                pb = std::max(pb, e.b + 1);
+            }
+            const bool endsLone = int(x.local.u[0].size()) > pa || int(x.local.u[1].size()) > pb;
+            const tanchor& first = y.local.m.front();
+            if (endsLone && (first.a > 0 || first.b > 0)) return false;
+        }
+        const int units[2] = {int(whole_.u[0].size()), int(whole_.u[1].size())};
+        for (size_t q = 0; q < used; ++q) {
+            tcluster& cl = clusters_[q];
+            if (!cl.reshaped) continue;
+            // A lone unit at the end is paired with an empty unit where the next unit of the
+            // whole text starts, which no cut moves.
+            const int endA = cl.a1 < units[0] ? whole_.u[0][size_t(cl.a1)].start : n[0];
+            const int endB = cl.b1 < units[1] ? whole_.u[1][size_t(cl.b1)].start : n[1];
+            swap(p, cl.local);
+            pairTables(endA, endB);
+            swap(p, cl.local);
+        }
+        return true;
+    }
     tpairs whole_;
 
     bool clustering_ = false;  // splits note the pairs they leave as they are
 
-    bool clusteredSplit(int c, bool byEqualRun) {
+    bool clusteredSplit(int c, bool byEqualRun, bool pair) {
         const std::vector<tanchor>& m = p.m;
         const size_t count = m.size();
         for (size_t k = 1; k < count; ++k)
@@ -1994,14 +2057,17 @@ struct ttextcompare::tstate {
             outside_[1] = units[1] + grown[1] - (cl.b1 - cl.b0);
             swap(p, local);
             clustering_ = true;
+            const quint64 reshapesBefore = reshapes_;
             splitEntries(c, byEqualRun);
             clustering_ = false;
+            cl.reshaped = reshapes_ != reshapesBefore;
             swap(p, local);
             grown[0] += int(local.u[0].size()) - (cl.a1 - cl.a0);
             grown[1] += int(local.u[1].size()) - (cl.b1 - cl.b0);
             j = k;
         }
         outside_[0] = outside_[1] = 0;
+        pairedClusters_ = pair && pairClusters(used);
         // Back in one pass: the units and entries between clusters as they were, numbered on
         // by the growth of the clusters before them.
         for (int side = 0; side < 2; ++side) {
@@ -2345,8 +2411,7 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
     mergeGaps();
     pairLeft();
     for (;;) {
-        splitOpen(th.c);
-        pairLeft();
+        splitAndPair(th.c);
         decideOpen(th.c, false);
         note(th);
         if (th.c <= 1) break;
