@@ -1585,31 +1585,58 @@ struct ttextcompare::tstate {
     // The pairing itself, on tables that may be a stretch of the whole ones (a cluster): a
     // lone unit at the end of a text is paired with an empty unit at endA or endB there.
     void pairTables(int endA, int endB) {
+        // With the entries in text order (as they mostly are) a unit is taken over either for
+        // the first time or again right after its last time, so the last unit taken over of
+        // each text tells its new number; only other orders need the whole map of numbers.
+        // Without a gap besides, every unit keeps its number: the tables are only trimmed.
+        bool ordered = true, gaps = false;
+        {
+            int pa = 0, pb = 0;
+            for (const tanchor& e : p.m) {
+                ordered = ordered && e.a >= pa - 1 && e.b >= pb - 1;
+                gaps = gaps || e.a > pa || e.b > pb;
+                pa = std::max(pa, e.a + 1);
+                pb = std::max(pb, e.b + 1);
+            }
+            gaps = gaps || int(p.u[0].size()) > pa || int(p.u[1].size()) > pb;
+        }
+        if (ordered && !gaps) {
+            trimInPlace();
+            return;
+        }
         const int endAt[2] = {endA, endB};
         tpairs& out = pairScratch_;
         for (int side = 0; side < 2; ++side) out.u[side].clear();
         out.m.clear();
         std::vector<int>& mapA = mapScratch_[0];
         std::vector<int>& mapB = mapScratch_[1];
-        mapA.assign(p.u[0].size(), -1);
-        mapB.assign(p.u[1].size(), -1);
+        if (!ordered) {
+            mapA.assign(p.u[0].size(), -1);
+            mapB.assign(p.u[1].size(), -1);
+        }
+        int lastFrom[2] = {-1, -1}, lastTo[2] = {-1, -1};
         // Units are trimmed as they are taken over, and an entry whose units are then both
         // empty is not taken over: as trimming the new tables and dropping those entries after.
         size_t dropped = 0;
         auto emit = [&](int side, int i) KODEX_INLINE {
-            std::vector<int>& map = side == 0 ? mapA : mapB;
-            if (map[size_t(i)] < 0) {
+            if (ordered) {
+                if (i == lastFrom[side]) return lastTo[side];
+                lastFrom[side] = i;
+                lastTo[side] = int(out.u[side].size());
+            } else {
+                std::vector<int>& map = side == 0 ? mapA : mapB;
+                if (map[size_t(i)] >= 0) return map[size_t(i)];
                 map[size_t(i)] = int(out.u[side].size());
-                tunit u = p.u[side][size_t(i)];
-                const char16_t* const s = t[side];
-                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
-                    ++u.start;
-                    --u.len;
-                }
-                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
-                out.u[side].push_back(u);
             }
-            return map[size_t(i)];
+            tunit u = p.u[side][size_t(i)];
+            const char16_t* const s = t[side];
+            while (u.len > 0 && hasClass(s[u.start], kBlank)) {
+                ++u.start;
+                --u.len;
+            }
+            while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
+            out.u[side].push_back(u);
+            return int(out.u[side].size()) - 1;
         };
         auto push = [&](const tanchor& e) KODEX_INLINE {
             if (out.u[0][size_t(e.a)].len == 0 && out.u[1][size_t(e.b)].len == 0)
@@ -1663,6 +1690,29 @@ struct ttextcompare::tstate {
         // Every unit of the new tables belongs to an entry, so only the entries dropped can
         // leave empty units without one.
         if (dropped > 0) dropOrphanEmptyUnits();
+    }
+
+    // Pairing of tables without a gap, entries in text order: the units trimmed where they
+    // are, the entries whose units are then both empty dropped.
+    void trimInPlace() {
+        bool emptied = false;
+        for (int side = 0; side < 2; ++side) {
+            const char16_t* const s = t[side];
+            for (tunit& u : p.u[side]) {
+                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
+                    ++u.start;
+                    --u.len;
+                }
+                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
+                emptied = emptied || u.len == 0;
+            }
+        }
+        if (!emptied) return;
+        const size_t before = p.m.size();
+        std::erase_if(p.m, [this](const tanchor& e) {
+            return p.u[0][size_t(e.a)].len == 0 && p.u[1][size_t(e.b)].len == 0;
+        });
+        if (p.m.size() != before) dropOrphanEmptyUnits();
     }
 
     // Tidying: only equal entries stay, and equal entries whose units follow each other
