@@ -1373,20 +1373,35 @@ struct ttextcompare::tstate {
         // later unit.
         tanchor* m = p.m.data();
         const int count = int(p.m.size());
-        auto refOf = [side](const tanchor& e) { return side == 0 ? e.a : e.b; };
-        const int lo = int(
-            std::partition_point(m, m + count, [&](const tanchor& e) { return refOf(e) < ui; }) -
-            m);
-        const int hi = int(std::partition_point(m + lo, m + count,
-                                                [&](const tanchor& e) { return refOf(e) <= ui; }) -
-                           m);
-        const int from = std::clamp(keepUpTo + 1, lo, hi);
         if (side == 0) {
-            for (int j = from; j < count; ++j) ++m[j].a;
+            renumberFrom(&tanchor::a, m, count, ui, keepUpTo);
         } else {
-            for (int j = from; j < count; ++j) ++m[j].b;
+            renumberFrom(&tanchor::b, m, count, ui, keepUpTo);
         }
         return true;
+    }
+
+    // The renumbering of a cut of unit ui, for the references ref of the entries.
+    static void renumberFrom(int tanchor::*ref, tanchor* m, int count, int ui, int keepUpTo) {
+        // The first entry from lo on whose reference is not below limit, found by the steps of
+        // std::partition_point one by one, so that it is the same entry whatever the order.
+        auto firstFrom = [&](int lo, int limit) KODEX_INLINE {
+            int len = count - lo;
+            while (len > 0) {
+                const int half = len >> 1;
+                if (m[lo + half].*ref < limit) {
+                    lo += half + 1;
+                    len -= half + 1;
+                } else {
+                    len = half;
+                }
+            }
+            return lo;
+        };
+        const int lo = firstFrom(0, ui);
+        const int hi = firstFrom(lo, ui + 1);
+        const int from = std::clamp(keepUpTo + 1, lo, hi);
+        for (int j = from; j < count; ++j) ++(m[j].*ref);
     }
 
     int wordEndA(int i) const { return wa.w[size_t(i)].start + wa.w[size_t(i)].len - 1; }
