@@ -2111,12 +2111,10 @@ struct ttextcompare::tstate {
             tpairs& local = cl.local;
             local.u[0].assign(whole_.u[0].begin() + cl.a0, whole_.u[0].begin() + cl.a1);
             local.u[1].assign(whole_.u[1].begin() + cl.b0, whole_.u[1].begin() + cl.b1);
-            local.m.clear();
-            for (size_t i = j; i < k; ++i) {
-                tanchor e = whole_.m[i];
+            local.m.assign(whole_.m.begin() + qsizetype(j), whole_.m.begin() + qsizetype(k));
+            for (tanchor& e : local.m) {
                 e.a -= cl.a0;
                 e.b -= cl.b0;
-                local.m.push_back(e);
             }
             outside_[0] = units[0] + grown[0] - (cl.a1 - cl.a0);
             outside_[1] = units[1] + grown[1] - (cl.b1 - cl.b0);
@@ -2133,6 +2131,11 @@ struct ttextcompare::tstate {
         }
         outside_[0] = outside_[1] = 0;
         pairedClusters_ = pair && pairClusters(used);
+        // Without a cluster split the tables are as they were.
+        if (used == 0) {
+            swap(p, whole_);
+            return true;
+        }
         // Back in one pass: the units and entries between clusters as they were, numbered on
         // by the growth of the clusters before them.
         for (int side = 0; side < 2; ++side) {
@@ -2149,7 +2152,11 @@ struct ttextcompare::tstate {
             }
             to.insert(to.end(), from.begin() + at, from.end());
         }
-        p.m.clear();
+        size_t total = count;
+        for (size_t q = 0; q < used; ++q)
+            total += clusters_[q].local.m.size() - size_t(clusters_[q].m1 - clusters_[q].m0);
+        p.m.resize(total);
+        tanchor* out = p.m.data();
         int shiftA = 0, shiftB = 0;
         size_t at = 0;
         auto copyEntries = [&](size_t to) {
@@ -2157,7 +2164,7 @@ struct ttextcompare::tstate {
                 tanchor e = whole_.m[at];
                 e.a += shiftA;
                 e.b += shiftB;
-                p.m.push_back(e);
+                *out++ = e;
             }
         };
         for (size_t q = 0; q < used; ++q) {
@@ -2166,7 +2173,7 @@ struct ttextcompare::tstate {
             for (tanchor e : cl.local.m) {
                 e.a += cl.a0 + shiftA;
                 e.b += cl.b0 + shiftB;
-                p.m.push_back(e);
+                *out++ = e;
             }
             shiftA += int(cl.local.u[0].size()) - (cl.a1 - cl.a0);
             shiftB += int(cl.local.u[1].size()) - (cl.b1 - cl.b0);
