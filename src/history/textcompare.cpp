@@ -2183,25 +2183,25 @@ struct ttextcompare::tstate {
         return true;
     }
 
-    // Characters of the non-equal entries from..to, both texts counted.
-    long long cost(int from, int to) const {
+    // Characters of the non-equal entries of the tables, both texts counted.
+    static long long cost(const tpairs& x) {
         long long sum = 0;
-        for (int j = from; j < to; ++j) {
-            const tanchor& e = p.m[size_t(j)];
+        for (const tanchor& e : x.m) {
             if (e.kind == kEqual) continue;
-            sum += p.u[0][size_t(e.a)].len + p.u[1][size_t(e.b)].len;
+            sum += x.u[0][size_t(e.a)].len + x.u[1][size_t(e.b)].len;
         }
         return sum;
     }
 
-    // The region as one pair of units.
-    void mergeAll() {
+    // The region's tables as one pair of units, made in p (without copying the region's
+    // tables first).
+    void mergeAll(const tpairs& region) {
         for (int side = 0; side < 2; ++side) {
-            std::vector<tunit>& units = p.u[side];
+            const std::vector<tunit>& units = region.u[side];
+            p.u[side].clear();
             if (units.empty()) continue;
             const tunit last = units.back();
-            units[0].len = last.start + last.len - units[0].start;
-            units.resize(1);
+            p.u[side].push_back({units[0].start, last.start + last.len - units[0].start});
         }
         p.m.clear();
         if (!p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
@@ -2315,10 +2315,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
     }
     tpairs& whole = refineWhole_;
     swap(p, whole);
-    const long long startCost = [&] {
-        p = region;
-        return cost(0, int(p.m.size()));
-    }();
+    const long long startCost = cost(region);
     long long bestCost = startCost;
     if (refinedCount_ == refined_.size()) refined_.emplace_back();
     tpairs& best = refined_[refinedCount_].best;
@@ -2343,9 +2340,8 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
             watching_ = true;
             sameAbove_ = std::numeric_limits<int>::min();
             sameUpTo_ = std::numeric_limits<int>::max();
-            p = region;
             // The region as one pair, cut at its runs of equal words.
-            mergeAll();
+            mergeAll(region);
             for (int round = 0; round < 8 && !exhausted; ++round) {
                 const size_t before = p.m.size();
                 const quint64 reshapesBefore = reshapes_;
@@ -2365,7 +2361,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
             repeatUpTo = sameUpTo_;
             repeatWork = work - workBefore;
             repeatSkipped = skipped_ - skippedBefore;
-            const long long variant = cost(0, int(p.m.size()));
+            const long long variant = cost(p);
             if (variant < bestCost) {
                 bestCost = variant;
                 best = p;
