@@ -1645,11 +1645,14 @@ struct ttextcompare::tstate {
             }
             tunit u = p.u[side][size_t(i)];
             const char16_t* const s = t[side];
-            while (u.len > 0 && hasClass(s[u.start], kBlank)) {
-                ++u.start;
-                --u.len;
+            if (u.len == 0 || hasClass(s[u.start], kBlank) ||
+                hasClass(s[u.start + u.len - 1], kBlank)) {
+                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
+                    ++u.start;
+                    --u.len;
+                }
+                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
             }
-            while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
             out.u[side].push_back(u);
             return int(out.u[side].size()) - 1;
         };
@@ -1714,6 +1717,10 @@ struct ttextcompare::tstate {
         for (int side = 0; side < 2; ++side) {
             const char16_t* const s = t[side];
             for (tunit& u : p.u[side]) {
+                // Mostly the unit is trimmed already (it was not cut since it last was).
+                if (u.len > 0 && !hasClass(s[u.start], kBlank) &&
+                    !hasClass(s[u.start + u.len - 1], kBlank))
+                    continue;
                 while (u.len > 0 && hasClass(s[u.start], kBlank)) {
                     ++u.start;
                     --u.len;
