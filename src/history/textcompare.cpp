@@ -1740,30 +1740,35 @@ struct ttextcompare::tstate {
     // Tidying: only equal entries stay, and equal entries whose units follow each other
     // directly in both texts become one pair.
     std::vector<char> join_[2];
-    std::vector<tanchor> kept_;
 
     void tidy() {
-        std::erase_if(p.m, [](const tanchor& e) { return e.kind != kEqual; });
         std::vector<char>& joinA = join_[0];
         std::vector<char>& joinB = join_[1];
         joinA.assign(p.u[0].size(), 0);
         joinB.assign(p.u[1].size(), 0);
-        std::vector<tanchor>& kept = kept_;
-        kept.clear();
+        // The equal entries are kept in place, in one pass with their joining: the entries
+        // kept so far are the first `count` of the table.
+        tanchor* const m = p.m.data();
+        const size_t entries = p.m.size();
+        size_t count = 0;
         bool joined = false;
-        for (size_t j = 0; j < p.m.size(); ++j) {
-            if (!kept.empty() && p.m[j].a == kept.back().a + 1 && p.m[j].b == kept.back().b + 1 &&
-                joinA[size_t(p.m[j].a)] == 0) {
+        for (size_t j = 0; j < entries; ++j) {
+            const tanchor e = m[j];
+            if (e.kind != kEqual) continue;
+            if (count > 0 && e.a == m[count - 1].a + 1 && e.b == m[count - 1].b + 1 &&
+                joinA[size_t(e.a)] == 0) {
                 joined = true;
-                joinA[size_t(p.m[j].a)] = 1;
-                joinB[size_t(p.m[j].b)] = 1;
+                joinA[size_t(e.a)] = 1;
+                joinB[size_t(e.b)] = 1;
                 // Later merges chain on the unit just joined.
-                kept.back().a = p.m[j].a;
-                kept.back().b = p.m[j].b;
+                m[count - 1].a = e.a;
+                m[count - 1].b = e.b;
                 continue;
             }
-            kept.push_back(p.m[j]);
+            m[count++] = e;
         }
+        p.m.resize(count);
+        std::vector<tanchor>& kept = p.m;
         // kept entries now name the last unit of their run; rebuild the tables (as they are
         // when nothing was joined).
         for (int side = 0; side < 2 && joined; ++side) {
@@ -1785,7 +1790,6 @@ struct ttextcompare::tstate {
             units.resize(out);
             for (tanchor& e : kept) (side == 0 ? e.a : e.b) = map[size_t(side == 0 ? e.a : e.b)];
         }
-        std::swap(p.m, kept);
         dropOrphanEmptyUnits();
     }
 
