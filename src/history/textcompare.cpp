@@ -684,8 +684,7 @@ struct ttextcompare::tstate {
             const int id = A[x];
             for (int y = nextId(B, 0, nb, id); y < nb; y = nextId(B, y + 1, nb, id)) {
                 if (x > 0 && y > 0 && A[x - 1] == B[y - 1]) continue;
-                int k = 1;
-                while (x + k < na && y + k < nb && A[x + k] == B[y + k]) ++k;
+                const int k = equalRunFrom(A + x, B + y, std::min(na - x, nb - y));
                 work += k;
                 const int cover = coverA(x, k);
                 if (keep) starts_.push_back({x, y, k, cover});
@@ -693,6 +692,22 @@ struct ttextcompare::tstate {
             }
         }
         return {};
+    }
+
+    // The length of the run of equal ids at the start of A and B, at most n, whose first ids
+    // are known to be equal: four at a time where the processor allows.
+    static int equalRunFrom(const int* A, const int* B, int n) {
+        int k = 1;
+#if defined(__SSE2__)
+        for (; k + 4 <= n; k += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A + k));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + k));
+            const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b)));
+            if (same != 0xF) return k + std::countr_one(unsigned(same));
+        }
+#endif
+        while (k < n && A[k] == B[k]) ++k;
+        return k;
     }
 
     // The first position from y on, below n, that holds id; n when there is none.
