@@ -714,6 +714,15 @@ struct ttextcompare::tstate {
     static int nextId(const int* B, int y, int n, int id) {
 #if defined(__SSE2__)
         const __m128i want = _mm_set1_epi32(id);
+        // Eight at a time while there are eight, with one test for both halves.
+        for (; y + 8 <= n; y += 8) {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + y));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + y + 4));
+            const __m128i both =
+                _mm_packs_epi32(_mm_cmpeq_epi32(lo, want), _mm_cmpeq_epi32(hi, want));
+            const int hit = _mm_movemask_epi8(both);
+            if (hit != 0) return y + std::countr_zero(unsigned(hit)) / 2;
+        }
         for (; y + 4 <= n; y += 4) {
             const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + y));
             const int hit = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, want)));
