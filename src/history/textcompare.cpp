@@ -2108,21 +2108,37 @@ struct ttextcompare::tstate {
         const int units[2] = {int(whole_.u[0].size()), int(whole_.u[1].size())};
         int grown[2] = {0, 0};
         size_t used = 0;
-        for (size_t j = 0; j < count && !exhausted;) {
-            size_t k = j + 1;
-            while (k < count &&
-                   (whole_.m[k].a == whole_.m[k - 1].a || whole_.m[k].b == whole_.m[k - 1].b))
-                ++k;
-            // Nothing changes a cluster before its first entry to split: if none is to be
-            // split as it stands, it stays as it is. Nor does splitting a pair known to change
-            // nothing, whose work is counted instead (while the budget holds it, as the
-            // split's own steps would not run it out then).
+        const tanchor* const wm = whole_.m.data();
+        const tunit* const ua = whole_.u[0].data();
+        const tunit* const ub = whole_.u[1].data();
+        auto toSplit = [&](size_t i) KODEX_INLINE {
+            return wm[i].kind == kOpen && std::min(ua[wm[i].a].len, ub[wm[i].b].len) > c;
+        };
+        auto linked = [&](size_t k) KODEX_INLINE {
+            const tanchor& before = wm[k - 1];
+            return wm[k].a == before.a || wm[k].b == before.b;
+        };
+        // Nothing changes a cluster before its first entry to split: if none is to be split as
+        // it stands, it stays as it is (even when it is split, for its splitting then passes
+        // over every entry). So only the clusters of entries to split are looked at, each
+        // from its first such entry.
+        size_t passed = 0;  // the entries before belong to clusters looked at already
+        for (size_t first = 0; first < count && !exhausted; ++first) {
+            if (!toSplit(first)) continue;
+            const size_t from = first;
+            size_t j = from;
+            while (j > passed && linked(j)) --j;
+            size_t k = from + 1;
+            while (k < count && linked(k)) ++k;
+            passed = k;
+            first = k - 1;
+            // Nor does splitting a pair known to change nothing, whose work is counted instead
+            // (while the budget holds it, as the split's own steps would not run it out then).
             bool any = false;
             qint64 idle = 0;
-            for (size_t i = j; i < k && !any; ++i) {
-                const tanchor& e = whole_.m[i];
-                const tunit ka = whole_.u[0][size_t(e.a)], kb = whole_.u[1][size_t(e.b)];
-                if (e.kind != kOpen || std::min(ka.len, kb.len) <= c) continue;
+            for (size_t i = from; i < k && !any; ++i) {
+                if (!toSplit(i)) continue;
+                const tunit ka = ua[wm[i].a], kb = ub[wm[i].b];
                 const tpairnote* note = byEqualRun ? nullptr : findNote(ka, kb);
                 if (note != nullptr && note->idleSplit >= 0)
                     idle += note->idleSplit;
@@ -2132,7 +2148,6 @@ struct ttextcompare::tstate {
             if (!any && work + idle + skipped_ > kWorkBudget) any = true;
             if (!any) {
                 work += idle;
-                j = k;
                 continue;
             }
             if (used == clusters_.size()) clusters_.emplace_back();
@@ -2162,7 +2177,6 @@ struct ttextcompare::tstate {
             swap(p, local);
             grown[0] += int(local.u[0].size()) - (cl.a1 - cl.a0);
             grown[1] += int(local.u[1].size()) - (cl.b1 - cl.b0);
-            j = k;
         }
         outside_[0] = outside_[1] = 0;
         pairedClusters_ = pair && pairClusters(used);
