@@ -1962,6 +1962,34 @@ struct ttextcompare::tstate {
         tidy();
     }
 
+    // The units of a text with stretches of them replaced, made in to: piece(q) for q below
+    // count, in text order, gives a stretch [g0, g1) of from and the units in its place. The
+    // table is sized once and the units copied into it range by range.
+    struct tpiece {
+        int g0, g1;
+        const std::vector<tunit>* units;
+    };
+    template <class F>
+    static void spliceUnits(std::vector<tunit>& to, const std::vector<tunit>& from, size_t count,
+                            F piece) {
+        size_t total = from.size();
+        for (size_t q = 0; q < count; ++q) {
+            const tpiece x = piece(q);
+            total += x.units->size() - size_t(x.g1 - x.g0);
+        }
+        to.resize(total);
+        tunit* out = to.data();
+        const tunit* const in = from.data();
+        int at = 0;
+        for (size_t q = 0; q < count; ++q) {
+            const tpiece x = piece(q);
+            out = std::copy(in + at, in + x.g0, out);
+            out = std::copy(x.units->data(), x.units->data() + x.units->size(), out);
+            at = x.g1;
+        }
+        std::copy(in + at, in + from.size(), out);
+    }
+
     // Puts the tables of worked gaps (worked_, last gap first) in place of the gaps' units,
     // and their entries after the entries the gaps follow.
     tpairs spliced_;
@@ -1971,19 +1999,11 @@ struct ttextcompare::tstate {
         auto worked = [this](size_t k) -> const tworked& { return worked_[workedCount_ - 1 - k]; };
         tpairs& out = spliced_;
         for (int side = 0; side < 2; ++side) {
-            const std::vector<tunit>& units = p.u[side];
-            std::vector<tunit>& to = out.u[side];
-            to.clear();
-            int from = 0;
-            for (size_t k = 0; k < workedCount_; ++k) {
+            spliceUnits(out.u[side], p.u[side], workedCount_, [&](size_t k) {
                 const tworked& w = worked(k);
-                const int g0 = side == 0 ? w.g.a0 : w.g.b0;
-                const int g1 = side == 0 ? w.g.a1 : w.g.b1;
-                to.insert(to.end(), units.begin() + from, units.begin() + g0);
-                to.insert(to.end(), w.local.u[side].begin(), w.local.u[side].end());
-                from = g1;
-            }
-            to.insert(to.end(), units.begin() + from, units.end());
+                return side == 0 ? tpiece{w.g.a0, w.g.a1, &w.local.u[0]}
+                                 : tpiece{w.g.b0, w.g.b1, &w.local.u[1]};
+            });
         }
         out.m.clear();
         int grownA = 0, grownB = 0;
@@ -2188,18 +2208,11 @@ struct ttextcompare::tstate {
         // Back in one pass: the units and entries between clusters as they were, numbered on
         // by the growth of the clusters before them.
         for (int side = 0; side < 2; ++side) {
-            std::vector<tunit>& to = p.u[side];
-            const std::vector<tunit>& from = whole_.u[side];
-            to.clear();
-            int at = 0;
-            for (size_t q = 0; q < used; ++q) {
+            spliceUnits(p.u[side], whole_.u[side], used, [&](size_t q) {
                 const tcluster& cl = clusters_[q];
-                const int g0 = side == 0 ? cl.a0 : cl.b0, g1 = side == 0 ? cl.a1 : cl.b1;
-                to.insert(to.end(), from.begin() + at, from.begin() + g0);
-                to.insert(to.end(), cl.local.u[side].begin(), cl.local.u[side].end());
-                at = g1;
-            }
-            to.insert(to.end(), from.begin() + at, from.end());
+                return side == 0 ? tpiece{cl.a0, cl.a1, &cl.local.u[0]}
+                                 : tpiece{cl.b0, cl.b1, &cl.local.u[1]};
+            });
         }
         size_t total = count;
         for (size_t q = 0; q < used; ++q)
@@ -2294,18 +2307,11 @@ void ttextcompare::tstate::refine() {
     // The variants in text order.
     auto refined = [this](size_t q) -> const trefined& { return refined_[refinedCount_ - 1 - q]; };
     for (int side = 0; side < 2; ++side) {
-        const std::vector<tunit>& from = p.u[side];
-        std::vector<tunit>& to = out.u[side];
-        to.clear();
-        int at = 0;
-        for (size_t q = 0; q < refinedCount_; ++q) {
+        spliceUnits(out.u[side], p.u[side], refinedCount_, [&](size_t q) {
             const trefined& r = refined(q);
-            const int g0 = side == 0 ? r.ua0 : r.ub0, g1 = side == 0 ? r.ua1 : r.ub1;
-            to.insert(to.end(), from.begin() + at, from.begin() + g0);
-            to.insert(to.end(), r.best.u[side].begin(), r.best.u[side].end());
-            at = g1;
-        }
-        to.insert(to.end(), from.begin() + at, from.end());
+            return side == 0 ? tpiece{r.ua0, r.ua1, &r.best.u[0]}
+                             : tpiece{r.ub0, r.ub1, &r.best.u[1]};
+        });
     }
     out.m.clear();
     int shiftA = 0, shiftB = 0;
