@@ -2005,30 +2005,36 @@ struct ttextcompare::tstate {
                                  : tpiece{w.g.b0, w.g.b1, &w.local.u[1]};
             });
         }
-        out.m.clear();
+        // The entries: those up to the entry a gap follows, then the gap's, into a table sized
+        // once.
+        size_t total = p.m.size();
+        for (size_t k = 0; k < workedCount_; ++k) total += worked(k).local.m.size();
+        out.m.resize(total);
+        tanchor* to = out.m.data();
+        const tanchor* const from = p.m.data();
         int grownA = 0, grownB = 0;
-        size_t next = 0;
-        auto emitGaps = [&](int after) {
-            for (; next < workedCount_ && worked(next).g.after == after; ++next) {
-                const tworked& w = worked(next);
-                const int startA = w.g.a0 + grownA, startB = w.g.b0 + grownB;
-                for (tanchor e : w.local.m) {
-                    e.a += startA;
-                    e.b += startB;
-                    out.m.push_back(e);
-                }
-                grownA += int(w.local.u[0].size()) - (w.g.a1 - w.g.a0);
-                grownB += int(w.local.u[1].size()) - (w.g.b1 - w.g.b0);
+        size_t at = 0;
+        auto copyEntries = [&](size_t end) {
+            for (; at < end; ++at) {
+                tanchor e = from[at];
+                e.a += grownA;
+                e.b += grownB;
+                *to++ = e;
             }
         };
-        emitGaps(-1);
-        for (size_t j = 0; j < p.m.size(); ++j) {
-            tanchor e = p.m[j];
-            e.a += grownA;
-            e.b += grownB;
-            out.m.push_back(e);
-            emitGaps(int(j));
+        for (size_t k = 0; k < workedCount_; ++k) {
+            const tworked& w = worked(k);
+            copyEntries(size_t(w.g.after + 1));
+            const int startA = w.g.a0 + grownA, startB = w.g.b0 + grownB;
+            for (tanchor e : w.local.m) {
+                e.a += startA;
+                e.b += startB;
+                *to++ = e;
+            }
+            grownA += int(w.local.u[0].size()) - (w.g.a1 - w.g.a0);
+            grownB += int(w.local.u[1].size()) - (w.g.b1 - w.g.b0);
         }
+        copyEntries(p.m.size());
         swap(p, out);
     }
 
