@@ -1428,6 +1428,14 @@ struct ttextcompare::tstate {
         for (int j = from; j < count; ++j) ++(m[j].*ref);
     }
 
+    // The words of the rest of a unit cut before its word `from`, whose words were in w (not
+    // truncated), as buildWords makes them, with its count of work.
+    void restOf(int side, twords& w, int from) {
+        w.chars -= charsIn(side, w, 0, from);
+        w.w = w.w.subspan(size_t(from));
+        spend(1);
+    }
+
     int wordEndA(int i) const { return wa.w[size_t(i)].start + wa.w[size_t(i)].len - 1; }
     int wordEndB(int i) const { return wb.w[size_t(i)].start + wb.w[size_t(i)].len - 1; }
 
@@ -1444,6 +1452,9 @@ struct ttextcompare::tstate {
     // takes the place of the common word run (the refinement of changed regions).
     int split(int e, int c, bool byEqualRun = false) {
         const int first = e;
+        // After a cut at the start of the run the pair to split next is the rest of this one:
+        // its words are this pair's from restA and restB on (-1: make them anew).
+        int restA = -1, restB = -1;
         for (int guard = 0; guard < 64 && !exhausted; ++guard) {
             const int ua = p.m[size_t(e)].a, ub = p.m[size_t(e)].b;
             const qint64 before = work;
@@ -1453,7 +1464,13 @@ struct ttextcompare::tstate {
                 if (guard == 0 && clustering_ && !byEqualRun && !exhausted)
                     pairNote(ua, ub).idleSplit = work - before;
             };
-            wordsOf(ua, ub);
+            if (restA >= 0) {
+                restOf(0, wa, restA);
+                restOf(1, wb, restB);
+                restA = restB = -1;
+            } else {
+                wordsOf(ua, ub);
+            }
             const int na = int(wa.w.size()), nb = int(wb.w.size());
             if (na == 0 || nb == 0) {
                 idle();
@@ -1482,23 +1499,37 @@ struct ttextcompare::tstate {
                 if (cut(1, ub, wordEndB(r.n - 1), e)) p.m[size_t(e)].score = 100;
                 break;
             }
+            // The words of a pair not truncated are found again as the rest of its lists.
+            const bool whole = !wa.truncated && !wb.truncated;
             if (r.x == 0 && r.y > 0) {
                 if (!cut(1, ub, wb.w[size_t(r.y)].start - 1, e)) break;
                 p.m[size_t(e)].b = ub + 1;
+                if (whole) {
+                    restA = 0;
+                    restB = r.y;
+                }
                 continue;
             }
             if (r.y == 0 && r.x > 0) {
                 if (!cut(0, ua, wa.w[size_t(r.x)].start - 1, e)) break;
                 p.m[size_t(e)].a = ua + 1;
+                if (whole) {
+                    restA = r.x;
+                    restB = 0;
+                }
                 continue;
             }
             if (r.x > 0 && r.y > 0) {
                 if (unitCount(0) + 1 >= kMaxUnits || unitCount(1) + 1 >= kMaxUnits) break;
-                cut(0, ua, wa.w[size_t(r.x)].start - 1, e);
-                cut(1, ub, wb.w[size_t(r.y)].start - 1, e);
+                const bool cutA = cut(0, ua, wa.w[size_t(r.x)].start - 1, e);
+                const bool cutB = cut(1, ub, wb.w[size_t(r.y)].start - 1, e);
                 p.m[size_t(e)].kind = kOpen;
                 insertEntry(e + 1, {ua + 1, ub + 1, kOpen, 0});
                 ++e;
+                if (whole && cutA && cutB) {
+                    restA = r.x;
+                    restB = r.y;
+                }
                 continue;
             }
             // The run starts both units and covers neither completely.
