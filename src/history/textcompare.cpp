@@ -1688,16 +1688,7 @@ struct ttextcompare::tstate {
         // Units are trimmed as they are taken over, and an entry whose units are then both
         // empty is not taken over: as trimming the new tables and dropping those entries after.
         size_t dropped = 0;
-        auto emit = [&](int side, int i) KODEX_INLINE {
-            if (ordered) {
-                if (i == lastFrom[side]) return lastTo[side];
-                lastFrom[side] = i;
-                lastTo[side] = int(out.u[side].size());
-            } else {
-                std::vector<int>& map = side == 0 ? mapA : mapB;
-                if (map[size_t(i)] >= 0) return map[size_t(i)];
-                map[size_t(i)] = int(out.u[side].size());
-            }
+        auto takeOver = [&](int side, int i) KODEX_INLINE {
             tunit u = p.u[side][size_t(i)];
             const char16_t* const s = t[side];
             if (u.len == 0 || hasClass(s[u.start], kBlank) ||
@@ -1710,6 +1701,18 @@ struct ttextcompare::tstate {
             }
             out.u[side].push_back(u);
             return int(out.u[side].size()) - 1;
+        };
+        auto emit = [&](int side, int i) KODEX_INLINE {
+            if (ordered) {
+                if (i == lastFrom[side]) return lastTo[side];
+                lastFrom[side] = i;
+                lastTo[side] = int(out.u[side].size());
+            } else {
+                std::vector<int>& map = side == 0 ? mapA : mapB;
+                if (map[size_t(i)] >= 0) return map[size_t(i)];
+                map[size_t(i)] = int(out.u[side].size());
+            }
+            return takeOver(side, i);
         };
         auto push = [&](const tanchor& e) KODEX_INLINE {
             if (out.u[0][size_t(e.a)].len == 0 && out.u[1][size_t(e.b)].len == 0)
@@ -1725,7 +1728,20 @@ struct ttextcompare::tstate {
         };
         auto pairGap = [&](int a0, int a1, int b0, int b1) KODEX_INLINE {
             const int ga = a1 - a0, gb = b1 - b0;
-            if (ga > 0 && gb > 0) {
+            if (ordered && ga > 0 && gb > 0) {
+                // In text order every unit of the gap is taken over for the first time, the
+                // shorter side's last unit again for the rest of the longer side.
+                int ia = -1, ib = -1;
+                for (int i = 0; i < std::max(ga, gb); ++i) {
+                    if (i < ga) ia = takeOver(0, a0 + i);
+                    if (i < gb) ib = takeOver(1, b0 + i);
+                    push({ia, ib, kOpen, 0});
+                }
+                lastFrom[0] = a1 - 1;
+                lastTo[0] = ia;
+                lastFrom[1] = b1 - 1;
+                lastTo[1] = ib;
+            } else if (ga > 0 && gb > 0) {
                 for (int i = 0; i < std::max(ga, gb); ++i) {
                     const int ia = emit(0, a0 + std::min(i, ga - 1));
                     const int ib = emit(1, b0 + std::min(i, gb - 1));
