@@ -2172,18 +2172,13 @@ struct ttextcompare::tstate {
 
     bool clustering_ = false;  // splits note the pairs they leave as they are
 
+    std::vector<int> toSplit_;  // the entries to split, found with the test of the order
+
     bool clusteredSplit(int c, bool byEqualRun, bool pair) {
-        const std::vector<tanchor>& m = p.m;
-        const size_t count = m.size();
-        for (size_t k = 1; k < count; ++k)
-            if (m[k].a < m[k - 1].a || m[k].b < m[k - 1].b) return false;
-        swap(p, whole_);
-        const int units[2] = {int(whole_.u[0].size()), int(whole_.u[1].size())};
-        int grown[2] = {0, 0};
-        size_t used = 0;
-        const tanchor* const wm = whole_.m.data();
-        const tunit* const ua = whole_.u[0].data();
-        const tunit* const ub = whole_.u[1].data();
+        const size_t count = p.m.size();
+        const tanchor* const wm = p.m.data();
+        const tunit* const ua = p.u[0].data();
+        const tunit* const ub = p.u[1].data();
         auto toSplit = [&](size_t i) KODEX_INLINE {
             return wm[i].kind == kOpen && std::min(ua[wm[i].a].len, ub[wm[i].b].len) > c;
         };
@@ -2194,17 +2189,28 @@ struct ttextcompare::tstate {
         // Nothing changes a cluster before its first entry to split: if none is to be split as
         // it stands, it stays as it is (even when it is split, for its splitting then passes
         // over every entry). So only the clusters of entries to split are looked at, each
-        // from its first such entry.
+        // from its first such entry; they are found in the same pass as tests the order.
+        std::vector<int>& entries = toSplit_;
+        entries.clear();
+        for (size_t k = 0; k < count; ++k) {
+            if (k > 0 && (wm[k].a < wm[k - 1].a || wm[k].b < wm[k - 1].b)) return false;
+            if (toSplit(k)) entries.push_back(int(k));
+        }
+        // The tables split stay where they are (the pointers above stay valid).
+        swap(p, whole_);
+        const int units[2] = {int(whole_.u[0].size()), int(whole_.u[1].size())};
+        int grown[2] = {0, 0};
+        size_t used = 0;
         size_t passed = 0;  // the entries before belong to clusters looked at already
-        for (size_t first = 0; first < count && !exhausted; ++first) {
-            if (!toSplit(first)) continue;
-            const size_t from = first;
+        for (const int candidate : entries) {
+            if (exhausted) break;
+            const size_t from = size_t(candidate);
+            if (from < passed) continue;
             size_t j = from;
             while (j > passed && linked(j)) --j;
             size_t k = from + 1;
             while (k < count && linked(k)) ++k;
             passed = k;
-            first = k - 1;
             // Nor does splitting a pair known to change nothing, whose work is counted instead
             // (while the budget holds it, as the split's own steps would not run it out then).
             bool any = false;
