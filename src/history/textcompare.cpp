@@ -1663,8 +1663,8 @@ struct ttextcompare::tstate {
         {
             int pa = 0, pb = 0;
             for (const tanchor& e : p.m) {
-                ordered = ordered && e.a >= pa - 1 && e.b >= pb - 1;
-                gaps = gaps || e.a > pa || e.b > pb;
+                ordered &= (e.a >= pa - 1) & (e.b >= pb - 1);
+                gaps |= (e.a > pa) | (e.b > pb);
                 pa = std::max(pa, e.a + 1);
                 pb = std::max(pb, e.b + 1);
             }
