@@ -2104,8 +2104,11 @@ struct ttextcompare::tstate {
             }
             return;
         }
+        const quint64 reshapesBefore = reshapes_;
         splitEntries(c, false);
-        pairLeft();
+        // Without a cut or a new entry the tables are still as pairing left them, and pairing
+        // gives such tables back as they are.
+        if (reshapes_ != reshapesBefore) pairLeft();
     }
 
     void splitEntries(int c, bool byEqualRun) {
