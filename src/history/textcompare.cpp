@@ -766,8 +766,7 @@ struct ttextcompare::tstate {
             const int id = A[x];
             for (int y = nextId(B, 0, nb, id); y < nb; y = nextId(B, y + 1, nb, id)) {
                 if (x > 0 && y > 0 && A[x - 1] == B[y - 1]) continue;
-                int k = 1;
-                while (x + k < na && y + k < nb && A[x + k] == B[y + k]) ++k;
+                const int k = equalRunFrom(A + x, B + y, std::min(na - x, nb - y));
                 work += k;
                 const int cover = coverA(x, k);
                 if (keep) starts_.push_back({x, y, k, cover});
@@ -777,10 +776,35 @@ struct ttextcompare::tstate {
         return {};
     }
 
+    // The length of the run of equal ids at the start of A and B, at most n, whose first ids
+    // are known to be equal: four at a time where the processor allows.
+    static int equalRunFrom(const int* A, const int* B, int n) {
+        int k = 1;
+#if defined(__SSE2__)
+        for (; k + 4 <= n; k += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A + k));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + k));
+            const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b)));
+            if (same != 0xF) return k + std::countr_one(unsigned(same));
+        }
+#endif
+        while (k < n && A[k] == B[k]) ++k;
+        return k;
+    }
+
     // The first position from y on, below n, that holds id; n when there is none.
     static int nextId(const int* B, int y, int n, int id) {
 #if defined(__SSE2__)
         const __m128i want = _mm_set1_epi32(id);
+        // Eight at a time while there are eight, with one test for both halves.
+        for (; y + 8 <= n; y += 8) {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + y));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + y + 4));
+            const __m128i both =
+                _mm_packs_epi32(_mm_cmpeq_epi32(lo, want), _mm_cmpeq_epi32(hi, want));
+            const int hit = _mm_movemask_epi8(both);
+            if (hit != 0) return y + std::countr_zero(unsigned(hit)) / 2;
+        }
         for (; y + 4 <= n; y += 4) {
             const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + y));
             const int hit = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, want)));
@@ -1568,20 +1592,43 @@ struct ttextcompare::tstate {
         // later unit.
         tanchor* m = p.m.data();
         const int count = int(p.m.size());
-        auto refOf = [side](const tanchor& e) { return side == 0 ? e.a : e.b; };
-        const int lo = int(
-            std::partition_point(m, m + count, [&](const tanchor& e) { return refOf(e) < ui; }) -
-            m);
-        const int hi = int(std::partition_point(m + lo, m + count,
-                                                [&](const tanchor& e) { return refOf(e) <= ui; }) -
-                           m);
-        const int from = std::clamp(keepUpTo + 1, lo, hi);
         if (side == 0) {
-            for (int j = from; j < count; ++j) ++m[j].a;
+            renumberFrom(&tanchor::a, m, count, ui, keepUpTo);
         } else {
-            for (int j = from; j < count; ++j) ++m[j].b;
+            renumberFrom(&tanchor::b, m, count, ui, keepUpTo);
         }
         return true;
+    }
+
+    // The renumbering of a cut of unit ui, for the references ref of the entries.
+    static void renumberFrom(int tanchor::*ref, tanchor* m, int count, int ui, int keepUpTo) {
+        // The first entry from lo on whose reference is not below limit, found by the steps of
+        // std::partition_point one by one, so that it is the same entry whatever the order.
+        auto firstFrom = [&](int lo, int limit) KODEX_INLINE {
+            int len = count - lo;
+            while (len > 0) {
+                const int half = len >> 1;
+                if (m[lo + half].*ref < limit) {
+                    lo += half + 1;
+                    len -= half + 1;
+                } else {
+                    len = half;
+                }
+            }
+            return lo;
+        };
+        const int lo = firstFrom(0, ui);
+        const int hi = firstFrom(lo, ui + 1);
+        const int from = std::clamp(keepUpTo + 1, lo, hi);
+        for (int j = from; j < count; ++j) ++(m[j].*ref);
+    }
+
+    // The words of the rest of a unit cut before its word `from`, whose words were in w (not
+    // truncated), as buildWords makes them, with its count of work.
+    void restOf(int side, twords& w, int from) {
+        w.chars -= charsIn(side, w, 0, from);
+        w.w = w.w.subspan(size_t(from));
+        spend(1);
     }
 
     int wordEndA(int i) const { return wa.w[size_t(i)].start + wa.w[size_t(i)].len - 1; }
@@ -1600,6 +1647,9 @@ struct ttextcompare::tstate {
     // takes the place of the common word run (the refinement of changed regions).
     int split(int e, int c, bool byEqualRun = false) {
         const int first = e;
+        // After a cut at the start of the run the pair to split next is the rest of this one:
+        // its words are this pair's from restA and restB on (-1: make them anew).
+        int restA = -1, restB = -1;
         for (int guard = 0; guard < 64 && !exhausted; ++guard) {
             const int ua = p.m[size_t(e)].a, ub = p.m[size_t(e)].b;
             const qint64 before = work;
@@ -1609,7 +1659,13 @@ struct ttextcompare::tstate {
                 if (guard == 0 && clustering_ && !byEqualRun && !exhausted)
                     pairNote(ua, ub).idleSplit = work - before;
             };
-            wordsOf(ua, ub);
+            if (restA >= 0) {
+                restOf(0, wa, restA);
+                restOf(1, wb, restB);
+                restA = restB = -1;
+            } else {
+                wordsOf(ua, ub);
+            }
             const int na = int(wa.w.size()), nb = int(wb.w.size());
             if (na == 0 || nb == 0) {
                 idle();
@@ -1638,23 +1694,37 @@ struct ttextcompare::tstate {
                 if (cut(1, ub, wordEndB(r.n - 1), e)) p.m[size_t(e)].score = 100;
                 break;
             }
+            // The words of a pair not truncated are found again as the rest of its lists.
+            const bool whole = !wa.truncated && !wb.truncated;
             if (r.x == 0 && r.y > 0) {
                 if (!cut(1, ub, wb.w[size_t(r.y)].start - 1, e)) break;
                 p.m[size_t(e)].b = ub + 1;
+                if (whole) {
+                    restA = 0;
+                    restB = r.y;
+                }
                 continue;
             }
             if (r.y == 0 && r.x > 0) {
                 if (!cut(0, ua, wa.w[size_t(r.x)].start - 1, e)) break;
                 p.m[size_t(e)].a = ua + 1;
+                if (whole) {
+                    restA = r.x;
+                    restB = 0;
+                }
                 continue;
             }
             if (r.x > 0 && r.y > 0) {
                 if (unitCount(0) + 1 >= kMaxUnits || unitCount(1) + 1 >= kMaxUnits) break;
-                cut(0, ua, wa.w[size_t(r.x)].start - 1, e);
-                cut(1, ub, wb.w[size_t(r.y)].start - 1, e);
+                const bool cutA = cut(0, ua, wa.w[size_t(r.x)].start - 1, e);
+                const bool cutB = cut(1, ub, wb.w[size_t(r.y)].start - 1, e);
                 p.m[size_t(e)].kind = kOpen;
                 insertEntry(e + 1, {ua + 1, ub + 1, kOpen, 0});
                 ++e;
+                if (whole && cutA && cutB) {
+                    restA = r.x;
+                    restB = r.y;
+                }
                 continue;
             }
             // The run starts both units and covers neither completely.
@@ -1773,30 +1843,71 @@ struct ttextcompare::tstate {
     void pairLeft() {
         // The refinement's tables, cut in every round, hardly ever are: they are not tested.
         if (!watching_ && pairedAsIs()) return;
+        pairTables(n[0], n[1]);
+        if (p.m.empty() && !p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
+    }
+
+    // The pairing itself, on tables that may be a stretch of the whole ones (a cluster): a
+    // lone unit at the end of a text is paired with an empty unit at endA or endB there.
+    void pairTables(int endA, int endB) {
+        // With the entries in text order (as they mostly are) a unit is taken over either for
+        // the first time or again right after its last time, so the last unit taken over of
+        // each text tells its new number; only other orders need the whole map of numbers.
+        // Without a gap besides, every unit keeps its number: the tables are only trimmed.
+        bool ordered = true, gaps = false;
+        {
+            int pa = 0, pb = 0;
+            for (const tanchor& e : p.m) {
+                ordered &= (e.a >= pa - 1) & (e.b >= pb - 1);
+                gaps |= (e.a > pa) | (e.b > pb);
+                pa = std::max(pa, e.a + 1);
+                pb = std::max(pb, e.b + 1);
+            }
+            gaps = gaps || int(p.u[0].size()) > pa || int(p.u[1].size()) > pb;
+        }
+        if (ordered && !gaps) {
+            trimInPlace();
+            return;
+        }
+        const int endAt[2] = {endA, endB};
         tpairs& out = pairScratch_;
         for (int side = 0; side < 2; ++side) out.u[side].clear();
         out.m.clear();
         std::vector<int>& mapA = mapScratch_[0];
         std::vector<int>& mapB = mapScratch_[1];
-        mapA.assign(p.u[0].size(), -1);
-        mapB.assign(p.u[1].size(), -1);
+        if (!ordered) {
+            mapA.assign(p.u[0].size(), -1);
+            mapB.assign(p.u[1].size(), -1);
+        }
+        int lastFrom[2] = {-1, -1}, lastTo[2] = {-1, -1};
         // Units are trimmed as they are taken over, and an entry whose units are then both
         // empty is not taken over: as trimming the new tables and dropping those entries after.
         size_t dropped = 0;
-        auto emit = [&](int side, int i) KODEX_INLINE {
-            std::vector<int>& map = side == 0 ? mapA : mapB;
-            if (map[size_t(i)] < 0) {
-                map[size_t(i)] = int(out.u[side].size());
-                tunit u = p.u[side][size_t(i)];
-                const char16_t* const s = t[side];
+        auto takeOver = [&](int side, int i) KODEX_INLINE {
+            tunit u = p.u[side][size_t(i)];
+            const char16_t* const s = t[side];
+            if (u.len == 0 || hasClass(s[u.start], kBlank) ||
+                hasClass(s[u.start + u.len - 1], kBlank)) {
                 while (u.len > 0 && hasClass(s[u.start], kBlank)) {
                     ++u.start;
                     --u.len;
                 }
                 while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
-                out.u[side].push_back(u);
             }
-            return map[size_t(i)];
+            out.u[side].push_back(u);
+            return int(out.u[side].size()) - 1;
+        };
+        auto emit = [&](int side, int i) KODEX_INLINE {
+            if (ordered) {
+                if (i == lastFrom[side]) return lastTo[side];
+                lastFrom[side] = i;
+                lastTo[side] = int(out.u[side].size());
+            } else {
+                std::vector<int>& map = side == 0 ? mapA : mapB;
+                if (map[size_t(i)] >= 0) return map[size_t(i)];
+                map[size_t(i)] = int(out.u[side].size());
+            }
+            return takeOver(side, i);
         };
         auto push = [&](const tanchor& e) KODEX_INLINE {
             if (out.u[0][size_t(e.a)].len == 0 && out.u[1][size_t(e.b)].len == 0)
@@ -1806,13 +1917,26 @@ struct ttextcompare::tstate {
         };
         auto emptyAt = [&](int side, int next) {
             const std::vector<tunit>& units = p.u[side];
-            int pos = next < int(units.size()) ? units[size_t(next)].start : n[side];
+            int pos = next < int(units.size()) ? units[size_t(next)].start : endAt[side];
             out.u[side].push_back({pos, 0});
             return int(out.u[side].size()) - 1;
         };
         auto pairGap = [&](int a0, int a1, int b0, int b1) KODEX_INLINE {
             const int ga = a1 - a0, gb = b1 - b0;
-            if (ga > 0 && gb > 0) {
+            if (ordered && ga > 0 && gb > 0) {
+                // In text order every unit of the gap is taken over for the first time, the
+                // shorter side's last unit again for the rest of the longer side.
+                int ia = -1, ib = -1;
+                for (int i = 0; i < std::max(ga, gb); ++i) {
+                    if (i < ga) ia = takeOver(0, a0 + i);
+                    if (i < gb) ib = takeOver(1, b0 + i);
+                    push({ia, ib, kOpen, 0});
+                }
+                lastFrom[0] = a1 - 1;
+                lastTo[0] = ia;
+                lastFrom[1] = b1 - 1;
+                lastTo[1] = ib;
+            } else if (ga > 0 && gb > 0) {
                 for (int i = 0; i < std::max(ga, gb); ++i) {
                     const int ia = emit(0, a0 + std::min(i, ga - 1));
                     const int ib = emit(1, b0 + std::min(i, gb - 1));
@@ -1850,36 +1974,67 @@ struct ttextcompare::tstate {
         // Every unit of the new tables belongs to an entry, so only the entries dropped can
         // leave empty units without one.
         if (dropped > 0) dropOrphanEmptyUnits();
-        if (p.m.empty() && !p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
+    }
+
+    // Pairing of tables without a gap, entries in text order: the units trimmed where they
+    // are, the entries whose units are then both empty dropped.
+    void trimInPlace() {
+        bool emptied = false;
+        for (int side = 0; side < 2; ++side) {
+            const char16_t* const s = t[side];
+            for (tunit& u : p.u[side]) {
+                // Mostly the unit is trimmed already (it was not cut since it last was).
+                if (u.len > 0 && !hasClass(s[u.start], kBlank) &&
+                    !hasClass(s[u.start + u.len - 1], kBlank))
+                    continue;
+                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
+                    ++u.start;
+                    --u.len;
+                }
+                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
+                emptied = emptied || u.len == 0;
+            }
+        }
+        if (!emptied) return;
+        const size_t before = p.m.size();
+        std::erase_if(p.m, [this](const tanchor& e) {
+            return p.u[0][size_t(e.a)].len == 0 && p.u[1][size_t(e.b)].len == 0;
+        });
+        if (p.m.size() != before) dropOrphanEmptyUnits();
     }
 
     // Tidying: only equal entries stay, and equal entries whose units follow each other
     // directly in both texts become one pair.
     std::vector<char> join_[2];
-    std::vector<tanchor> kept_;
 
     void tidy() {
-        std::erase_if(p.m, [](const tanchor& e) { return e.kind != kEqual; });
         std::vector<char>& joinA = join_[0];
         std::vector<char>& joinB = join_[1];
         joinA.assign(p.u[0].size(), 0);
         joinB.assign(p.u[1].size(), 0);
-        std::vector<tanchor>& kept = kept_;
-        kept.clear();
+        // The equal entries are kept in place, in one pass with their joining: the entries
+        // kept so far are the first `count` of the table.
+        tanchor* const m = p.m.data();
+        const size_t entries = p.m.size();
+        size_t count = 0;
         bool joined = false;
-        for (size_t j = 0; j < p.m.size(); ++j) {
-            if (!kept.empty() && p.m[j].a == kept.back().a + 1 && p.m[j].b == kept.back().b + 1 &&
-                joinA[size_t(p.m[j].a)] == 0) {
+        for (size_t j = 0; j < entries; ++j) {
+            const tanchor e = m[j];
+            if (e.kind != kEqual) continue;
+            if (count > 0 && e.a == m[count - 1].a + 1 && e.b == m[count - 1].b + 1 &&
+                joinA[size_t(e.a)] == 0) {
                 joined = true;
-                joinA[size_t(p.m[j].a)] = 1;
-                joinB[size_t(p.m[j].b)] = 1;
+                joinA[size_t(e.a)] = 1;
+                joinB[size_t(e.b)] = 1;
                 // Later merges chain on the unit just joined.
-                kept.back().a = p.m[j].a;
-                kept.back().b = p.m[j].b;
+                m[count - 1].a = e.a;
+                m[count - 1].b = e.b;
                 continue;
             }
-            kept.push_back(p.m[j]);
+            m[count++] = e;
         }
+        p.m.resize(count);
+        std::vector<tanchor>& kept = p.m;
         // kept entries now name the last unit of their run; rebuild the tables (as they are
         // when nothing was joined).
         for (int side = 0; side < 2 && joined; ++side) {
@@ -1901,7 +2056,6 @@ struct ttextcompare::tstate {
             units.resize(out);
             for (tanchor& e : kept) (side == 0 ? e.a : e.b) = map[size_t(side == 0 ? e.a : e.b)];
         }
-        std::swap(p.m, kept);
         dropOrphanEmptyUnits();
     }
 
@@ -2050,6 +2204,34 @@ struct ttextcompare::tstate {
         tidy();
     }
 
+    // The units of a text with stretches of them replaced, made in to: piece(q) for q below
+    // count, in text order, gives a stretch [g0, g1) of from and the units in its place. The
+    // table is sized once and the units copied into it range by range.
+    struct tpiece {
+        int g0, g1;
+        const std::vector<tunit>* units;
+    };
+    template <class F>
+    static void spliceUnits(std::vector<tunit>& to, const std::vector<tunit>& from, size_t count,
+                            F piece) {
+        size_t total = from.size();
+        for (size_t q = 0; q < count; ++q) {
+            const tpiece x = piece(q);
+            total += x.units->size() - size_t(x.g1 - x.g0);
+        }
+        to.resize(total);
+        tunit* out = to.data();
+        const tunit* const in = from.data();
+        int at = 0;
+        for (size_t q = 0; q < count; ++q) {
+            const tpiece x = piece(q);
+            out = std::copy(in + at, in + x.g0, out);
+            out = std::copy(x.units->data(), x.units->data() + x.units->size(), out);
+            at = x.g1;
+        }
+        std::copy(in + at, in + from.size(), out);
+    }
+
     // Puts the tables of worked gaps (worked_, last gap first) in place of the gaps' units,
     // and their entries after the entries the gaps follow.
     tpairs spliced_;
@@ -2059,50 +2241,69 @@ struct ttextcompare::tstate {
         auto worked = [this](size_t k) -> const tworked& { return worked_[workedCount_ - 1 - k]; };
         tpairs& out = spliced_;
         for (int side = 0; side < 2; ++side) {
-            const std::vector<tunit>& units = p.u[side];
-            std::vector<tunit>& to = out.u[side];
-            to.clear();
-            int from = 0;
-            for (size_t k = 0; k < workedCount_; ++k) {
+            spliceUnits(out.u[side], p.u[side], workedCount_, [&](size_t k) {
                 const tworked& w = worked(k);
-                const int g0 = side == 0 ? w.g.a0 : w.g.b0;
-                const int g1 = side == 0 ? w.g.a1 : w.g.b1;
-                to.insert(to.end(), units.begin() + from, units.begin() + g0);
-                to.insert(to.end(), w.local.u[side].begin(), w.local.u[side].end());
-                from = g1;
-            }
-            to.insert(to.end(), units.begin() + from, units.end());
+                return side == 0 ? tpiece{w.g.a0, w.g.a1, &w.local.u[0]}
+                                 : tpiece{w.g.b0, w.g.b1, &w.local.u[1]};
+            });
         }
-        out.m.clear();
+        // The entries: those up to the entry a gap follows, then the gap's, into a table sized
+        // once.
+        size_t total = p.m.size();
+        for (size_t k = 0; k < workedCount_; ++k) total += worked(k).local.m.size();
+        out.m.resize(total);
+        tanchor* to = out.m.data();
+        const tanchor* const from = p.m.data();
         int grownA = 0, grownB = 0;
-        size_t next = 0;
-        auto emitGaps = [&](int after) {
-            for (; next < workedCount_ && worked(next).g.after == after; ++next) {
-                const tworked& w = worked(next);
-                const int startA = w.g.a0 + grownA, startB = w.g.b0 + grownB;
-                for (tanchor e : w.local.m) {
-                    e.a += startA;
-                    e.b += startB;
-                    out.m.push_back(e);
-                }
-                grownA += int(w.local.u[0].size()) - (w.g.a1 - w.g.a0);
-                grownB += int(w.local.u[1].size()) - (w.g.b1 - w.g.b0);
+        size_t at = 0;
+        auto copyEntries = [&](size_t end) {
+            for (; at < end; ++at) {
+                tanchor e = from[at];
+                e.a += grownA;
+                e.b += grownB;
+                *to++ = e;
             }
         };
-        emitGaps(-1);
-        for (size_t j = 0; j < p.m.size(); ++j) {
-            tanchor e = p.m[j];
-            e.a += grownA;
-            e.b += grownB;
-            out.m.push_back(e);
-            emitGaps(int(j));
+        for (size_t k = 0; k < workedCount_; ++k) {
+            const tworked& w = worked(k);
+            copyEntries(size_t(w.g.after + 1));
+            const int startA = w.g.a0 + grownA, startB = w.g.b0 + grownB;
+            for (tanchor e : w.local.m) {
+                e.a += startA;
+                e.b += startB;
+                *to++ = e;
+            }
+            grownA += int(w.local.u[0].size()) - (w.g.a1 - w.g.a0);
+            grownB += int(w.local.u[1].size()) - (w.g.b1 - w.g.b0);
         }
+        copyEntries(p.m.size());
         swap(p, out);
     }
 
     void splitOpen(int c, bool byEqualRun = false) {
-        if (p.m.size() >= kClusteredFrom && !watching_ && clusteredSplit(c, byEqualRun)) return;
+        if (p.m.size() >= kClusteredFrom && !watching_ && clusteredSplit(c, byEqualRun, false))
+            return;
         splitEntries(c, byEqualRun);
+    }
+
+    // Splitting, then pairing what is left, on tables as pairing leaves them (a round of the
+    // final splitting). Pairing gives such tables back as they are except where a split cut
+    // a unit or added an entry, which is inside a cluster, so the clusters are paired in their
+    // own tables before they are put back instead of the whole tables after.
+    void splitAndPair(int c) {
+        if (p.m.size() >= kClusteredFrom && !watching_ && clusteredSplit(c, false, true)) {
+            if (!pairedClusters_) {
+                pairLeft();
+            } else if (p.m.empty() && !p.u[0].empty() && !p.u[1].empty()) {
+                p.m.push_back({0, 0, kOpen, 0});
+            }
+            return;
+        }
+        const quint64 reshapesBefore = reshapes_;
+        splitEntries(c, false);
+        // Without a cut or a new entry the tables are still as pairing left them, and pairing
+        // gives such tables back as they are.
+        if (reshapes_ != reshapesBefore) pairLeft();
     }
 
     void splitEntries(int c, bool byEqualRun) {
@@ -2124,37 +2325,97 @@ struct ttextcompare::tstate {
     static constexpr size_t kClusteredFrom = 64;
     struct tcluster {
         int m0 = 0, m1 = 0, a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+        bool reshaped = false;  // a unit was cut or an entry added
         tpairs local;
     };
     std::vector<tcluster> clusters_;  // reused with their tables
+    bool pairedClusters_ = false;     // the last clusteredSplit paired its clusters too
+
+    // Pairs the first used clusters each in its own tables, when that comes out as pairing
+    // the whole tables after them would; false, with nothing done, when it does not. The
+    // whole tables were as pairing leaves them before the splitting, so pairing changes only
+    // the clusters cut or given a new entry (the others it gives back as they are), and the
+    // units after a cluster begin with a pair of units that follow its last units directly.
+    // Only a cluster that ends with lone units, followed directly by one that begins with
+    // lone units, is paired otherwise in the whole tables: those units form one gap there.
+    bool pairClusters(size_t used) {
+        for (size_t q = 0; q + 1 < used; ++q) {
+            const tcluster& x = clusters_[q];
+            const tcluster& y = clusters_[q + 1];
+            if (!x.reshaped || !y.reshaped || y.m0 != x.m1) continue;
+            int pa = 0, pb = 0;
+            for (const tanchor& e : x.local.m) {
+                pa = std::max(pa, e.a + 1);
+                pb = std::max(pb, e.b + 1);
+            }
+            const bool endsLone = int(x.local.u[0].size()) > pa || int(x.local.u[1].size()) > pb;
+            const tanchor& first = y.local.m.front();
+            if (endsLone && (first.a > 0 || first.b > 0)) return false;
+        }
+        const int units[2] = {int(whole_.u[0].size()), int(whole_.u[1].size())};
+        for (size_t q = 0; q < used; ++q) {
+            tcluster& cl = clusters_[q];
+            if (!cl.reshaped) continue;
+            // A lone unit at the end is paired with an empty unit where the next unit of the
+            // whole text starts, which no cut moves.
+            const int endA = cl.a1 < units[0] ? whole_.u[0][size_t(cl.a1)].start : n[0];
+            const int endB = cl.b1 < units[1] ? whole_.u[1][size_t(cl.b1)].start : n[1];
+            swap(p, cl.local);
+            pairTables(endA, endB);
+            swap(p, cl.local);
+        }
+        return true;
+    }
     tpairs whole_;
 
     bool clustering_ = false;  // splits note the pairs they leave as they are
 
-    bool clusteredSplit(int c, bool byEqualRun) {
-        const std::vector<tanchor>& m = p.m;
-        const size_t count = m.size();
-        for (size_t k = 1; k < count; ++k)
-            if (m[k].a < m[k - 1].a || m[k].b < m[k - 1].b) return false;
+    std::vector<int> toSplit_;  // the entries to split, found with the test of the order
+
+    bool clusteredSplit(int c, bool byEqualRun, bool pair) {
+        const size_t count = p.m.size();
+        const tanchor* const wm = p.m.data();
+        const tunit* const ua = p.u[0].data();
+        const tunit* const ub = p.u[1].data();
+        auto toSplit = [&](size_t i) KODEX_INLINE {
+            return wm[i].kind == kOpen && std::min(ua[wm[i].a].len, ub[wm[i].b].len) > c;
+        };
+        auto linked = [&](size_t k) KODEX_INLINE {
+            const tanchor& before = wm[k - 1];
+            return wm[k].a == before.a || wm[k].b == before.b;
+        };
+        // Nothing changes a cluster before its first entry to split: if none is to be split as
+        // it stands, it stays as it is (even when it is split, for its splitting then passes
+        // over every entry). So only the clusters of entries to split are looked at, each
+        // from its first such entry; they are found in the same pass as tests the order.
+        std::vector<int>& entries = toSplit_;
+        entries.clear();
+        for (size_t k = 0; k < count; ++k) {
+            if (k > 0 && (wm[k].a < wm[k - 1].a || wm[k].b < wm[k - 1].b)) return false;
+            if (toSplit(k)) entries.push_back(int(k));
+        }
+        // The tables split stay where they are (the pointers above stay valid).
         swap(p, whole_);
         const int units[2] = {int(whole_.u[0].size()), int(whole_.u[1].size())};
         int grown[2] = {0, 0};
         size_t used = 0;
-        for (size_t j = 0; j < count && !exhausted;) {
-            size_t k = j + 1;
-            while (k < count &&
-                   (whole_.m[k].a == whole_.m[k - 1].a || whole_.m[k].b == whole_.m[k - 1].b))
-                ++k;
-            // Nothing changes a cluster before its first entry to split: if none is to be
-            // split as it stands, it stays as it is. Nor does splitting a pair known to change
-            // nothing, whose work is counted instead (while the budget holds it, as the
-            // split's own steps would not run it out then).
+        size_t passed = 0;  // the entries before belong to clusters looked at already
+        for (const int candidate : entries) {
+            if (exhausted) break;
+            const size_t from = size_t(candidate);
+            if (from < passed) continue;
+            size_t j = from;
+            while (j > passed && linked(j)) --j;
+            size_t k = from + 1;
+            while (k < count && linked(k)) ++k;
+            passed = k;
+            // Nor does splitting a pair known to change nothing, whose work is counted instead
+            // (while the budget holds it, as the split's own steps would not run it out then).
             bool any = false;
             qint64 idle = 0;
-            for (size_t i = j; i < k && !any; ++i) {
-                const tanchor& e = whole_.m[i];
-                const tunit ka = whole_.u[0][size_t(e.a)], kb = whole_.u[1][size_t(e.b)];
-                if (e.kind != kOpen || std::min(ka.len, kb.len) <= c) continue;
+            for (size_t i = from; i < k && !any; ++i) {
+                if (!toSplit(i)) continue;
+                const tunit ka = ua[wm[i].a], kb = ub[wm[i].b];
                 const tpairnote* note = byEqualRun ? nullptr : findNote(ka, kb);
                 if (note != nullptr && note->idleSplit >= 0)
                     idle += note->idleSplit;
@@ -2164,7 +2425,6 @@ struct ttextcompare::tstate {
             if (!any && work + idle + skipped_ > kWorkBudget) any = true;
             if (!any) {
                 work += idle;
-                j = k;
                 continue;
             }
             if (used == clusters_.size()) clusters_.emplace_back();
@@ -2178,42 +2438,44 @@ struct ttextcompare::tstate {
             tpairs& local = cl.local;
             local.u[0].assign(whole_.u[0].begin() + cl.a0, whole_.u[0].begin() + cl.a1);
             local.u[1].assign(whole_.u[1].begin() + cl.b0, whole_.u[1].begin() + cl.b1);
-            local.m.clear();
-            for (size_t i = j; i < k; ++i) {
-                tanchor e = whole_.m[i];
+            local.m.assign(whole_.m.begin() + qsizetype(j), whole_.m.begin() + qsizetype(k));
+            for (tanchor& e : local.m) {
                 e.a -= cl.a0;
                 e.b -= cl.b0;
-                local.m.push_back(e);
             }
             outside_[0] = units[0] + grown[0] - (cl.a1 - cl.a0);
             outside_[1] = units[1] + grown[1] - (cl.b1 - cl.b0);
             swap(p, local);
             clustering_ = true;
+            const quint64 reshapesBefore = reshapes_;
             splitEntries(c, byEqualRun);
             clustering_ = false;
+            cl.reshaped = reshapes_ != reshapesBefore;
             swap(p, local);
             grown[0] += int(local.u[0].size()) - (cl.a1 - cl.a0);
             grown[1] += int(local.u[1].size()) - (cl.b1 - cl.b0);
-            j = k;
         }
         outside_[0] = outside_[1] = 0;
+        pairedClusters_ = pair && pairClusters(used);
+        // Without a cluster split the tables are as they were.
+        if (used == 0) {
+            swap(p, whole_);
+            return true;
+        }
         // Back in one pass: the units and entries between clusters as they were, numbered on
         // by the growth of the clusters before them.
         for (int side = 0; side < 2; ++side) {
-            std::vector<tunit>& to = p.u[side];
-            const std::vector<tunit>& from = whole_.u[side];
-            to.clear();
-            int at = 0;
-            for (size_t q = 0; q < used; ++q) {
+            spliceUnits(p.u[side], whole_.u[side], used, [&](size_t q) {
                 const tcluster& cl = clusters_[q];
-                const int g0 = side == 0 ? cl.a0 : cl.b0, g1 = side == 0 ? cl.a1 : cl.b1;
-                to.insert(to.end(), from.begin() + at, from.begin() + g0);
-                to.insert(to.end(), cl.local.u[side].begin(), cl.local.u[side].end());
-                at = g1;
-            }
-            to.insert(to.end(), from.begin() + at, from.end());
+                return side == 0 ? tpiece{cl.a0, cl.a1, &cl.local.u[0]}
+                                 : tpiece{cl.b0, cl.b1, &cl.local.u[1]};
+            });
         }
-        p.m.clear();
+        size_t total = count;
+        for (size_t q = 0; q < used; ++q)
+            total += clusters_[q].local.m.size() - size_t(clusters_[q].m1 - clusters_[q].m0);
+        p.m.resize(total);
+        tanchor* out = p.m.data();
         int shiftA = 0, shiftB = 0;
         size_t at = 0;
         auto copyEntries = [&](size_t to) {
@@ -2221,7 +2483,7 @@ struct ttextcompare::tstate {
                 tanchor e = whole_.m[at];
                 e.a += shiftA;
                 e.b += shiftB;
-                p.m.push_back(e);
+                *out++ = e;
             }
         };
         for (size_t q = 0; q < used; ++q) {
@@ -2230,7 +2492,7 @@ struct ttextcompare::tstate {
             for (tanchor e : cl.local.m) {
                 e.a += cl.a0 + shiftA;
                 e.b += cl.b0 + shiftB;
-                p.m.push_back(e);
+                *out++ = e;
             }
             shiftA += int(cl.local.u[0].size()) - (cl.a1 - cl.a0);
             shiftB += int(cl.local.u[1].size()) - (cl.b1 - cl.b0);
@@ -2240,25 +2502,25 @@ struct ttextcompare::tstate {
         return true;
     }
 
-    // Characters of the non-equal entries from..to, both texts counted.
-    long long cost(int from, int to) const {
+    // Characters of the non-equal entries of the tables, both texts counted.
+    static long long cost(const tpairs& x) {
         long long sum = 0;
-        for (int j = from; j < to; ++j) {
-            const tanchor& e = p.m[size_t(j)];
+        for (const tanchor& e : x.m) {
             if (e.kind == kEqual) continue;
-            sum += p.u[0][size_t(e.a)].len + p.u[1][size_t(e.b)].len;
+            sum += x.u[0][size_t(e.a)].len + x.u[1][size_t(e.b)].len;
         }
         return sum;
     }
 
-    // The region as one pair of units.
-    void mergeAll() {
+    // The region's tables as one pair of units, made in p (without copying the region's
+    // tables first).
+    void mergeAll(const tpairs& region) {
         for (int side = 0; side < 2; ++side) {
-            std::vector<tunit>& units = p.u[side];
+            const std::vector<tunit>& units = region.u[side];
+            p.u[side].clear();
             if (units.empty()) continue;
             const tunit last = units.back();
-            units[0].len = last.start + last.len - units[0].start;
-            units.resize(1);
+            p.u[side].push_back({units[0].start, last.start + last.len - units[0].start});
         }
         p.m.clear();
         if (!p.u[0].empty() && !p.u[1].empty()) p.m.push_back({0, 0, kOpen, 0});
@@ -2302,18 +2564,11 @@ void ttextcompare::tstate::refine() {
     // The variants in text order.
     auto refined = [this](size_t q) -> const trefined& { return refined_[refinedCount_ - 1 - q]; };
     for (int side = 0; side < 2; ++side) {
-        const std::vector<tunit>& from = p.u[side];
-        std::vector<tunit>& to = out.u[side];
-        to.clear();
-        int at = 0;
-        for (size_t q = 0; q < refinedCount_; ++q) {
+        spliceUnits(out.u[side], p.u[side], refinedCount_, [&](size_t q) {
             const trefined& r = refined(q);
-            const int g0 = side == 0 ? r.ua0 : r.ub0, g1 = side == 0 ? r.ua1 : r.ub1;
-            to.insert(to.end(), from.begin() + at, from.begin() + g0);
-            to.insert(to.end(), r.best.u[side].begin(), r.best.u[side].end());
-            at = g1;
-        }
-        to.insert(to.end(), from.begin() + at, from.end());
+            return side == 0 ? tpiece{r.ua0, r.ua1, &r.best.u[0]}
+                             : tpiece{r.ub0, r.ub1, &r.best.u[1]};
+        });
     }
     out.m.clear();
     int shiftA = 0, shiftB = 0;
@@ -2372,10 +2627,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
     }
     tpairs& whole = refineWhole_;
     swap(p, whole);
-    const long long startCost = [&] {
-        p = region;
-        return cost(0, int(p.m.size()));
-    }();
+    const long long startCost = cost(region);
     long long bestCost = startCost;
     if (refinedCount_ == refined_.size()) refined_.emplace_back();
     tpairs& best = refined_[refinedCount_].best;
@@ -2400,9 +2652,8 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
             watching_ = true;
             sameAbove_ = std::numeric_limits<int>::min();
             sameUpTo_ = std::numeric_limits<int>::max();
-            p = region;
             // The region as one pair, cut at its runs of equal words.
-            mergeAll();
+            mergeAll(region);
             for (int round = 0; round < 8 && !exhausted; ++round) {
                 const size_t before = p.m.size();
                 const quint64 reshapesBefore = reshapes_;
@@ -2422,7 +2673,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
             repeatUpTo = sameUpTo_;
             repeatWork = work - workBefore;
             repeatSkipped = skipped_ - skippedBefore;
-            const long long variant = cost(0, int(p.m.size()));
+            const long long variant = cost(p);
             if (variant < bestCost) {
                 bestCost = variant;
                 best = p;
@@ -2540,8 +2791,7 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
     mergeGaps();
     pairLeft();
     for (;;) {
-        splitOpen(th.c);
-        pairLeft();
+        splitAndPair(th.c);
         decideOpen(th.c, false);
         note(th);
         if (th.c <= 1) break;
