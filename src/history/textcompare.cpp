@@ -2059,6 +2059,42 @@ struct ttextcompare::tstate {
         dropOrphanEmptyUnits();
     }
 
+    // Pairing what is left, then tidying, where every entry is equal and the entries are in
+    // text order (as a round over the gaps leaves them). Pairing would pair the units of the
+    // gaps only for tidying to drop those entries again; what stays of it is the trimming of
+    // every unit, the dropping of entries whose units are then both empty, and of the empty
+    // units no entry refers to. Two entries then follow each other, to be joined, exactly
+    // when nothing but empty units lay between them, as after pairing.
+    void pairAndTidy() {
+        bool plain = true;
+        int pa = 0, pb = 0;
+        for (const tanchor& e : p.m) {
+            plain &= (e.kind == kEqual) & (e.a >= pa) & (e.b >= pb);
+            pa = e.a + 1;
+            pb = e.b + 1;
+        }
+        if (!plain) {
+            pairLeft();
+            tidy();
+            return;
+        }
+        for (int side = 0; side < 2; ++side) {
+            const char16_t* const s = t[side];
+            for (tunit& u : p.u[side]) {
+                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
+                    ++u.start;
+                    --u.len;
+                }
+                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
+            }
+        }
+        std::erase_if(p.m, [this](const tanchor& e) {
+            return p.u[0][size_t(e.a)].len == 0 && p.u[1][size_t(e.b)].len == 0;
+        });
+        dropOrphanEmptyUnits();
+        tidy();
+    }
+
     // Joins the units of every gap into one unit per text.
     void mergeGaps() {
         std::vector<char> joinA(p.u[0].size(), 0), joinB(p.u[1].size(), 0);
@@ -2773,8 +2809,7 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
     pass = 3;
     while (gapLeft() && !exhausted) {
         gapRound(th);
-        pairLeft();
-        tidy();
+        pairAndTidy();
         note(th);
         th.w -= th.w / 10;
         th.l -= th.l / 4;
