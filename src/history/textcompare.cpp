@@ -1054,6 +1054,9 @@ struct ttextcompare::tstate {
     const void* gramSetFor_ = nullptr;
     int gramSetQ_ = 0;
 
+    std::array<quint64, 16> gramBloom_{};
+    static unsigned bloomBit(quint64 g) { return unsigned((g * 0xD6E8FEB86659FD93ull) >> 54); }
+
     static size_t gramSlot(quint64 g, size_t mask) {
         return size_t((g * 0x9E3779B97F4A7C15ull) >> 40) & mask;
     }
@@ -1074,15 +1077,26 @@ struct ttextcompare::tstate {
                 stamp_ = 1;
             }
             const size_t mask = gramSet_.size() - 1;
+            gramBloom_.fill(0);
             for (const quint64 g : x) {
                 size_t at = gramSlot(g, mask);
                 while (gramStamp_[at] == stamp_ && gramSet_[at] != g) at = (at + 1) & mask;
                 gramSet_[at] = g;
                 gramStamp_[at] = stamp_;
+                const unsigned bit = bloomBit(g);
+                gramBloom_[bit >> 6] |= quint64(1) << (bit & 63);
             }
             gramSetFor_ = a;
             gramSetQ_ = q;
         }
+        // Most B lists share no run with A: a filter of A's runs, one bit each, rules them
+        // out without a branch per run; the set decides for the others.
+        quint64 maybe = 0;
+        for (const quint64 g : y) {
+            const unsigned bit = bloomBit(g);
+            maybe |= gramBloom_[bit >> 6] >> (bit & 63);
+        }
+        if ((maybe & 1) == 0) return false;
         const size_t mask = gramSet_.size() - 1;
         for (const quint64 g : y) {
             for (size_t at = gramSlot(g, mask); gramStamp_[at] == stamp_; at = (at + 1) & mask)
