@@ -854,7 +854,7 @@ struct ttextcompare::tstate {
     // ---- anchors in a gap -----------------------------------------------------------------
 
     std::vector<int> reachingB_;
-    std::vector<int> fitFrom_, fitTo_;       // per A unit of the gap: the B lengths that fit it
+    std::vector<int> fitFrom_, fitTo_;  // per A unit of the gap: the B lengths that fit it
     struct tfit {
         int from = 0, to = 0;
         quint32 stamp = 0;
@@ -882,7 +882,8 @@ struct ttextcompare::tstate {
         int longestA = 0;
         for (int a = a0; a < a1 && halved; ++a) longestA = std::max(longestA, A[size_t(a)].len);
         if (halved) {
-            if (fitOfLength_.size() < size_t(longestA) + 1) fitOfLength_.resize(size_t(longestA) + 1);
+            if (fitOfLength_.size() < size_t(longestA) + 1)
+                fitOfLength_.resize(size_t(longestA) + 1);
             if (++fitStamp_ == 0) {
                 for (tfit& f : fitOfLength_) f.stamp = 0;
                 fitStamp_ = 1;
@@ -938,8 +939,7 @@ struct ttextcompare::tstate {
         auto row = [&](int a, auto&& visit) {
             const auto lo = std::lower_bound(byLength.begin(), byLength.end(),
                                              std::pair<int, int>{from[a], b0});
-            const auto hi = std::upper_bound(lo, byLength.end(),
-                                             std::pair<int, int>{to[a], b1});
+            const auto hi = std::upper_bound(lo, byLength.end(), std::pair<int, int>{to[a], b1});
             if (lo == hi) return;
             if (lo->first == (hi - 1)->first) {
                 for (auto it = lo; it != hi; ++it)
@@ -1185,9 +1185,8 @@ struct ttextcompare::tstate {
         for (size_t at = gramSlot(gram, mask); postedRuns_[at].stamp == postedStamp_;
              at = (at + 1) & mask)
             if (postedRuns_[at].gram == gram)
-                return std::span<const int>(
-                    postings_.data() + postedRuns_[at].begin,
-                    size_t(postedRuns_[at].end - postedRuns_[at].begin));
+                return std::span<const int>(postings_.data() + postedRuns_[at].begin,
+                                            size_t(postedRuns_[at].end - postedRuns_[at].begin));
         return {};
     }
     std::vector<int> shortUnits_;
@@ -1321,9 +1320,9 @@ struct ttextcompare::tstate {
         const int q = std::min(needed, 4);
         if (th.w > 10 && na > 0 && nb > 0 && needed >= 2) {
             if (note.share < 0)
-                note.share = shared && q == 4 ? 1
-                                              : shareGram(&ca, grams(0, ca.words, q),
-                                                          grams(1, cb.words, q), q);
+                note.share = shared && q == 4
+                                 ? 1
+                                 : shareGram(&ca, grams(0, ca.words, q), grams(1, cb.words, q), q);
             if (note.share == 0) return false;
         }
         spend(1);
