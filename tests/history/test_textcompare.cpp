@@ -555,7 +555,8 @@ TEST(TextCompare, GeneratedPairsKeepTheirMaps) {
 // Long and oversized pairs, with the digests their maps had before the comparison was made
 // faster: provisions of 2,000 lines, generated pairs of up to 2,000 lines (among them pairs
 // the comparison makes twice, having passed over pairs of lines that the work budget then
-// could not have held), and texts past the unit table and past the work budget.
+// could not have held), texts past the unit table and past the work budget, and a text of
+// blanks, marks and short pieces.
 TEST(TextCompare, LongPairsKeepTheirMaps) {
     auto manyLines = [] {
         generated::tpair pair;
@@ -577,6 +578,21 @@ TEST(TextCompare, LongPairsKeepTheirMaps) {
         }
         return pair;
     };
+    // Short lines and pieces of blanks, tabs, bare CR and marks: many units that trimming
+    // empties, and lone units paired with empty ones.
+    auto blanksAndMarks = [] {
+        generated::tpair pair;
+        std::mt19937 random(11);
+        static const char16_t kPieces[] = {u' ', u' ', u' ', u'\t',     u'\r',    u'.',
+                                           u',', u'(', u')', u'a',      u'b',     u'c',
+                                           u'x', u'1', u'-', u'\u00a0', u'\u00e1'};
+        for (int i = 0; i < 6000; ++i) {
+            const char16_t c = kPieces[random() % 17];
+            pair.a += c;
+            pair.b += random() % 8 == 0 ? kPieces[random() % 17] : c;
+        }
+        return pair;
+    };
     struct tcase {
         const char* name;
         generated::tpair pair;
@@ -591,6 +607,7 @@ TEST(TextCompare, LongPairsKeepTheirMaps) {
         {"generated 1041", generated::makePair(1041, 2000), 0x324986243523ced4ull},
         {"40,000 lines", manyLines(), 0x058fbc1236da3090ull},
         {"one enormous line", enormousLine(), 0xf02fa53bb3a19337ull},
+        {"blanks and marks", blanksAndMarks(), 0x187d74395e7c8d61ull},
     };
     for (const tcase& c : cases) {
         tsrovmapa map;
