@@ -2091,19 +2091,7 @@ struct ttextcompare::tstate {
             tidy();
             return;
         }
-        for (int side = 0; side < 2; ++side) {
-            const char16_t* const s = t[side];
-            for (tunit& u : p.u[side]) {
-                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
-                    ++u.start;
-                    --u.len;
-                }
-                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
-            }
-        }
-        std::erase_if(p.m, [this](const tanchor& e) {
-            return p.u[0][size_t(e.a)].len == 0 && p.u[1][size_t(e.b)].len == 0;
-        });
+        trimInPlace();
         dropOrphanEmptyUnits();
         tidy();
     }
@@ -2279,6 +2267,55 @@ struct ttextcompare::tstate {
             at = x.g1;
         }
         std::copy(in + at, in + from.size(), out);
+    }
+
+    // The tables with stretches of them worked on in tables of their own put back, made in to:
+    // region(q) for q below count, in text order, gives the entries [m0, m1) and the units
+    // [a0, a1) and [b0, b1) of from that the tables local replace. The entries between the
+    // regions are numbered on by the growth of the regions before them.
+    struct tregion {
+        int m0, m1, a0, a1, b0, b1;
+        const tpairs* local;
+    };
+    template <class F>
+    static void spliceRegions(tpairs& to, const tpairs& from, size_t count, F region) {
+        for (int side = 0; side < 2; ++side) {
+            spliceUnits(to.u[side], from.u[side], count, [&](size_t q) {
+                const tregion r = region(q);
+                return side == 0 ? tpiece{r.a0, r.a1, &r.local->u[0]}
+                                 : tpiece{r.b0, r.b1, &r.local->u[1]};
+            });
+        }
+        size_t total = from.m.size();
+        for (size_t q = 0; q < count; ++q) {
+            const tregion r = region(q);
+            total += r.local->m.size() - size_t(r.m1 - r.m0);
+        }
+        to.m.resize(total);
+        tanchor* out = to.m.data();
+        int shiftA = 0, shiftB = 0;
+        size_t at = 0;
+        auto copyEntries = [&](size_t upTo) {
+            for (; at < upTo; ++at) {
+                tanchor e = from.m[at];
+                e.a += shiftA;
+                e.b += shiftB;
+                *out++ = e;
+            }
+        };
+        for (size_t q = 0; q < count; ++q) {
+            const tregion r = region(q);
+            copyEntries(size_t(r.m0));
+            for (tanchor e : r.local->m) {
+                e.a += r.a0 + shiftA;
+                e.b += r.b0 + shiftB;
+                *out++ = e;
+            }
+            shiftA += int(r.local->u[0].size()) - (r.a1 - r.a0);
+            shiftB += int(r.local->u[1].size()) - (r.b1 - r.b0);
+            at = size_t(r.m1);
+        }
+        copyEntries(from.m.size());
     }
 
     // Puts the tables of worked gaps (worked_, last gap first) in place of the gaps' units,
@@ -2513,41 +2550,10 @@ struct ttextcompare::tstate {
         }
         // Back in one pass: the units and entries between clusters as they were, numbered on
         // by the growth of the clusters before them.
-        for (int side = 0; side < 2; ++side) {
-            spliceUnits(p.u[side], whole_.u[side], used, [&](size_t q) {
-                const tcluster& cl = clusters_[q];
-                return side == 0 ? tpiece{cl.a0, cl.a1, &cl.local.u[0]}
-                                 : tpiece{cl.b0, cl.b1, &cl.local.u[1]};
-            });
-        }
-        size_t total = count;
-        for (size_t q = 0; q < used; ++q)
-            total += clusters_[q].local.m.size() - size_t(clusters_[q].m1 - clusters_[q].m0);
-        p.m.resize(total);
-        tanchor* out = p.m.data();
-        int shiftA = 0, shiftB = 0;
-        size_t at = 0;
-        auto copyEntries = [&](size_t to) {
-            for (; at < to; ++at) {
-                tanchor e = whole_.m[at];
-                e.a += shiftA;
-                e.b += shiftB;
-                *out++ = e;
-            }
-        };
-        for (size_t q = 0; q < used; ++q) {
+        spliceRegions(p, whole_, used, [&](size_t q) {
             const tcluster& cl = clusters_[q];
-            copyEntries(size_t(cl.m0));
-            for (tanchor e : cl.local.m) {
-                e.a += cl.a0 + shiftA;
-                e.b += cl.b0 + shiftB;
-                *out++ = e;
-            }
-            shiftA += int(cl.local.u[0].size()) - (cl.a1 - cl.a0);
-            shiftB += int(cl.local.u[1].size()) - (cl.b1 - cl.b0);
-            at = size_t(cl.m1);
-        }
-        copyEntries(count);
+            return tregion{cl.m0, cl.m1, cl.a0, cl.a1, cl.b0, cl.b1, &cl.local};
+        });
         return true;
     }
 
@@ -2612,37 +2618,10 @@ void ttextcompare::tstate::refine() {
     tpairs& out = refineWhole_;
     // The variants in text order.
     auto refined = [this](size_t q) -> const trefined& { return refined_[refinedCount_ - 1 - q]; };
-    for (int side = 0; side < 2; ++side) {
-        spliceUnits(out.u[side], p.u[side], refinedCount_, [&](size_t q) {
-            const trefined& r = refined(q);
-            return side == 0 ? tpiece{r.ua0, r.ua1, &r.best.u[0]}
-                             : tpiece{r.ub0, r.ub1, &r.best.u[1]};
-        });
-    }
-    out.m.clear();
-    int shiftA = 0, shiftB = 0;
-    size_t at = 0;
-    auto copyEntries = [&](size_t to) {
-        for (; at < to; ++at) {
-            tanchor e = p.m[at];
-            e.a += shiftA;
-            e.b += shiftB;
-            out.m.push_back(e);
-        }
-    };
-    for (size_t q = 0; q < refinedCount_; ++q) {
+    spliceRegions(out, p, refinedCount_, [&](size_t q) {
         const trefined& r = refined(q);
-        copyEntries(size_t(r.r0));
-        for (tanchor e : r.best.m) {
-            e.a += r.ua0 + shiftA;
-            e.b += r.ub0 + shiftB;
-            out.m.push_back(e);
-        }
-        shiftA += int(r.best.u[0].size()) - (r.ua1 - r.ua0);
-        shiftB += int(r.best.u[1].size()) - (r.ub1 - r.ub0);
-        at = size_t(r.r1);
-    }
-    copyEntries(p.m.size());
+        return tregion{r.r0, r.r1, r.ua0, r.ua1, r.ub0, r.ub1, &r.best};
+    });
     swap(p, out);
 }
 
