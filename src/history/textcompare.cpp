@@ -1349,17 +1349,31 @@ struct ttextcompare::tstate {
             // cleared: every word writes its entry, and only a length not taken yet keeps it
             // (the words of a line come in no order a branch could follow).
             const std::span<const tword> words = cb.words.w;
-            for (const tword& w : words)
-                if (w.len < kCountedLength) ++countB_[w.len];
             cb.counts.resize(words.size());
             tlengthcount* const out = cb.counts.data();
             size_t made = 0;
-            for (const tword& w : words) {
-                const int len = std::min(w.len, kCountedLength - 1);
-                const int count = w.len < kCountedLength ? countB_[len] : 0;
-                out[made] = {len, count};
-                made += count != 0;
-                countB_[len] = w.len < kCountedLength ? 0 : countB_[len];
+            if (const unsigned char* bytes = exactLengths(1, cb.words)) {
+                // Every length is below 255 and read from the bytes, which take far less
+                // of the cache than the words.
+                const size_t n = words.size();
+                for (size_t k = 0; k < n; ++k) ++countB_[bytes[k]];
+                for (size_t k = 0; k < n; ++k) {
+                    const int len = bytes[k];
+                    const int count = countB_[len];
+                    out[made] = {len, count};
+                    made += count != 0;
+                    countB_[len] = 0;
+                }
+            } else {
+                for (const tword& w : words)
+                    if (w.len < kCountedLength) ++countB_[w.len];
+                for (const tword& w : words) {
+                    const int len = std::min(w.len, kCountedLength - 1);
+                    const int count = w.len < kCountedLength ? countB_[len] : 0;
+                    out[made] = {len, count};
+                    made += count != 0;
+                    countB_[len] = w.len < kCountedLength ? 0 : countB_[len];
+                }
             }
             cb.counts.resize(made);
             cb.countsReady = true;
@@ -1376,10 +1390,24 @@ struct ttextcompare::tstate {
     bool countedLong_ = false;
     int countB_[kCountedLength] = {};
 
+    const unsigned char* countedBytes_ = nullptr;  // counted_'s exact lengths, if any
+
+    // The lengths of a word list as bytes, when every word of its text is shorter than 255;
+    // null otherwise.
+    const unsigned char* exactLengths(int side, const twords& w) const {
+        if (longWord_[side]) return nullptr;
+        return lengthBytes(side) + (w.w.data() - words_[side].data());
+    }
+
     void forgetCounts() {
-        for (const tword& w : counted_)
-            if (w.len < kCountedLength) lengthCount_[w.len] = 0;
+        if (countedBytes_ != nullptr) {
+            for (size_t k = 0; k < counted_.size(); ++k) lengthCount_[countedBytes_[k]] = 0;
+        } else {
+            for (const tword& w : counted_)
+                if (w.len < kCountedLength) lengthCount_[w.len] = 0;
+        }
         counted_ = {};
+        countedBytes_ = nullptr;
         countedFor_ = nullptr;
     }
     void countLengths(const tcached& ca) {
@@ -1388,6 +1416,11 @@ struct ttextcompare::tstate {
         countedFor_ = &ca;
         counted_ = ca.words.w;
         countedLong_ = false;
+        countedBytes_ = exactLengths(0, ca.words);
+        if (countedBytes_ != nullptr) {
+            for (size_t k = 0; k < counted_.size(); ++k) ++lengthCount_[countedBytes_[k]];
+            return;
+        }
         for (const tword& w : counted_) {
             if (w.len < kCountedLength)
                 ++lengthCount_[w.len];
