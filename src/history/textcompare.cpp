@@ -1110,11 +1110,20 @@ struct ttextcompare::tstate {
     struct tlengthcount {
         int len = 0, count = 0;
     };
+    static constexpr int kHistogramLengths = 64;
+    alignas(16) static constexpr std::array<short, kHistogramLengths> kLengthsAsShorts = [] {
+        std::array<short, kHistogramLengths> lengths{};
+        for (int k = 0; k < kHistogramLengths; ++k) lengths[size_t(k)] = short(k);
+        return lengths;
+    }();
     struct tcached {
         twords words;
         bool ready = false;
         mutable std::vector<tlengthcount> counts;  // see lengthCounts
         mutable bool countsReady = false;
+        // The number of words of each length, see lengthHistogram.
+        alignas(16) mutable unsigned char histogram[kHistogramLengths];
+        mutable signed char histogramState = 0;  // 0 not made, 1 made, -1 not possible
 
         // The word lengths in ascending order.
         mutable std::vector<int> lengths;
@@ -1151,6 +1160,7 @@ struct ttextcompare::tstate {
             buildWords(side, unit, c.words);
             c.lengthsReady = false;
             c.countsReady = false;
+            c.histogramState = 0;
             c.ready = true;
         }
         return c;
@@ -1459,8 +1469,61 @@ struct ttextcompare::tstate {
         return score >= th.w;
     }
 
+    // The number of words of each length of a unit, one byte each, when every word is
+    // shorter than kHistogramLengths and no length occurs more than 255 times (null
+    // otherwise): two units' overlap of lengths is then a few operations on sixteen lengths
+    // at a time, without a branch per length.
+    const unsigned char* lengthHistogram(int side, const tcached& c) {
+        if (c.histogramState == 0) {
+            unsigned char* const h = c.histogram;
+            std::memset(h, 0, kHistogramLengths);
+            const std::span<const tword> words = c.words.w;
+            bool fits = true;
+            const unsigned char* const bytes = exactLengths(side, c.words);
+            if (bytes != nullptr && words.size() <= 255) {
+                // No count can pass 255.
+                unsigned char longest = 0;
+                for (size_t k = 0; k < words.size(); ++k) longest = std::max(longest, bytes[k]);
+                fits = longest < kHistogramLengths;
+                if (fits)
+                    for (size_t k = 0; k < words.size(); ++k) ++h[bytes[k]];
+            } else {
+                for (size_t k = 0; k < words.size() && fits; ++k)
+                    fits = words[k].len < kHistogramLengths && ++h[words[k].len] != 0;
+            }
+            c.histogramState = fits ? 1 : -1;
+        }
+        return c.histogramState > 0 ? c.histogram : nullptr;
+    }
+
     // U and the number of words it pairs.
     void overlapOfLengths(const tcached& ca, const tcached& cb, qint64& u, int& inBoth) {
+        const unsigned char* const ha = lengthHistogram(0, ca);
+        const unsigned char* const hb = ha != nullptr ? lengthHistogram(1, cb) : nullptr;
+        if (hb != nullptr) {
+            // Each length pairs the smaller of its two counts: their sum is inBoth, and their
+            // sum weighted by the lengths is U.
+            const __m128i zero = _mm_setzero_si128();
+            __m128i paired = zero, weighted = zero;
+            const auto* const lengths = reinterpret_cast<const __m128i*>(kLengthsAsShorts.data());
+            for (int k = 0; k < kHistogramLengths / 16; ++k) {
+                const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(ha) + k);
+                const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(hb) + k);
+                const __m128i m = _mm_min_epu8(x, y);
+                paired = _mm_add_epi64(paired, _mm_sad_epu8(m, zero));
+                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(m, zero),
+                                                                  _mm_load_si128(lengths + 2 * k)));
+                weighted =
+                    _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(m, zero),
+                                                           _mm_load_si128(lengths + 2 * k + 1)));
+            }
+            weighted = _mm_add_epi32(weighted, _mm_shuffle_epi32(weighted, 0x4E));
+            weighted = _mm_add_epi32(weighted, _mm_shuffle_epi32(weighted, 0xB1));
+            paired = _mm_add_epi64(paired, _mm_unpackhi_epi64(paired, paired));
+            u = _mm_cvtsi128_si32(weighted);
+            inBoth = _mm_cvtsi128_si32(paired);
+            return;
+        }
         u = 0;
         inBoth = 0;
         countLengths(ca);
