@@ -444,7 +444,10 @@ struct ttextcompare::tstate {
     static constexpr int kMaskLengths = 64;
     quint64 byLength_[kMaskLengths] = {};
 
-    trun lengthRun(const twords& wordsA, const twords& wordsB, int a0, int a1, int b0, int b1) {
+    // masked: byLength_ holds the positions of all of wordsB's words (at most kMaskLengths of
+    // them, each shorter than kMaskLengths), made once for every range of the same lists.
+    trun lengthRun(const twords& wordsA, const twords& wordsB, int a0, int a1, int b0, int b1,
+                   bool masked) {
         trun best;
         if (a0 >= a1 || b0 >= b1) return best;
         const std::span<const tword> A = wordsA.w;
@@ -472,11 +475,19 @@ struct ttextcompare::tstate {
         if (b1 - b0 <= 64) {
             // The positions of B's words by length as bit masks: the starts of a row are the
             // positions whose length matches and whose predecessors' lengths do not.
-            bool small = true;
-            for (int y = b0; y < b1 && small; ++y) small = B[size_t(y)].len < kMaskLengths;
+            bool small = masked;
+            for (int y = b0; y < b1 && !masked && small; ++y)
+                small = B[size_t(y)].len < kMaskLengths;
             if (small) {
-                for (int y = b0; y < b1; ++y) byLength_[B[size_t(y)].len] |= quint64(1) << (y - b0);
-                auto mask = [&](int len) { return len < kMaskLengths ? byLength_[len] : 0; };
+                if (!masked)
+                    for (int y = b0; y < b1; ++y)
+                        byLength_[B[size_t(y)].len] |= quint64(1) << (y - b0);
+                // The masks of the whole list, cut to the range, when they are made for it.
+                const int shift = masked ? b0 : 0;
+                const quint64 range = b1 - b0 == 64 ? ~quint64(0) : (quint64(1) << (b1 - b0)) - 1;
+                auto mask = [&](int len) {
+                    return len < kMaskLengths ? (byLength_[len] >> shift) & range : 0;
+                };
                 bool stop = false;
                 for (int x = a0; x < a1 && !stop; ++x) {
                     if (!spend(b1 - b0)) break;
@@ -491,7 +502,8 @@ struct ttextcompare::tstate {
                         }
                     }
                 }
-                for (int y = b0; y < b1; ++y) byLength_[B[size_t(y)].len] = 0;
+                if (!masked)
+                    for (int y = b0; y < b1; ++y) byLength_[B[size_t(y)].len] = 0;
                 return best;
             }
         }
@@ -622,9 +634,19 @@ struct ttextcompare::tstate {
         int head = 0, tail = 0;
         pending[tail++] = {0, na, 0, nb};
         int budget = std::min(na, nb);
+        // A short B list's masks serve every range searched.
+        const unsigned char* const bytesB = exactLengths(1, wordsB);
+        bool masked = nb <= kMaskLengths && bytesB != nullptr;
+        if (masked) {
+            unsigned char longest = 0;
+            for (int y = 0; y < nb; ++y) longest = std::max(longest, bytesB[y]);
+            masked = longest < kMaskLengths;
+        }
+        if (masked)
+            for (int y = 0; y < nb; ++y) byLength_[bytesB[y]] |= quint64(1) << y;
         while (head < tail && !exhausted) {
             const trange r = pending[head++];
-            const trun run = lengthRun(wordsA, wordsB, r.a0, r.a1, r.b0, r.b1);
+            const trun run = lengthRun(wordsA, wordsB, r.a0, r.a1, r.b0, r.b1, masked);
             if (run.n == 0 || run.n <= budget / 4) break;
             kept[keptCount++] = run;
             budget -= run.n;
@@ -637,6 +659,8 @@ struct ttextcompare::tstate {
                 if (size > budget / 4 && size > 0 && tail < 5) pending[tail++] = part;
             }
         }
+        if (masked)
+            for (int y = 0; y < nb; ++y) byLength_[bytesB[y]] = 0;
         if (keptCount == 0) return result;
         // The largest run decides, the first kept of equal ones.
         result.run = kept[0];
