@@ -2313,6 +2313,24 @@ struct ttextcompare::tstate {
     std::vector<tworked> worked_;  // reused with their tables; the first workedCount_ hold gaps
     size_t workedCount_ = 0;
 
+    // Whether the gap holds no unit reaching l on one of its sides, with its search counted:
+    // the search then tries no pair and finds nothing, and only makes the word lists of the
+    // other side's units that reach l, one step of work each. Where the budget could run out
+    // on the way, the gap is searched as any other.
+    bool deadGap(const tgap& g, const tthresholds& th) {
+        if (th.w >= 90) return false;  // the diagonal search counts its work otherwise
+        const tunit* const A = p.u[0].data();
+        const tunit* const B = p.u[1].data();
+        int reachingA = 0, reachingB = 0;
+        for (int a = g.a0; a < g.a1; ++a) reachingA += A[a].len >= th.l;
+        for (int b = g.b0; b < g.b1; ++b) reachingB += B[b].len >= th.l;
+        if (reachingA > 0 && reachingB > 0) return false;
+        const int steps = reachingA + reachingB;
+        if (work + skipped_ + steps > kWorkBudget) return false;
+        work += steps;
+        return true;
+    }
+
     void gapRound(const tthresholds& th) {
         std::vector<tgap>& gaps = gaps_;
         gaps.clear();
@@ -2326,6 +2344,7 @@ struct ttextcompare::tstate {
         for (auto g = gaps.rbegin(); g != gaps.rend() && !exhausted; ++g) {
             const int room = kMaxAnchors - entries;
             if (room <= 0) break;
+            if (deadGap(*g, th)) continue;
             if (workedCount_ == worked_.size()) worked_.emplace_back();
             tworked& w = worked_[workedCount_];
             w.g = *g;
