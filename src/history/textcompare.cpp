@@ -1348,16 +1348,17 @@ struct ttextcompare::tstate {
         const tcached& cb = cached(1, b);
         const int na = int(ca.words.w.size());
         const int nb = int(cb.words.w.size());
-        tpairnote& note = pairNote(a, b);
         // Without a kept run the score is 0 (1 or 10 without words).
         const int needed = std::min(na, nb) / 4 + 1;
         const int q = std::min(needed, 4);
-        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2) {
-            if (note.share < 0)
-                note.share = shared && q == 4
-                                 ? 1
-                                 : shareGram(&ca, grams(0, ca.words, q), grams(1, cb.words, q), q);
-            if (note.share == 0) return false;
+        // A posted pair is known to share a run of four lengths; its note is looked up only
+        // when its overlap of lengths takes more than the histograms.
+        tpairnote* note = nullptr;
+        if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 && !(shared && q == 4)) {
+            note = &pairNote(a, b);
+            if (note->share < 0)
+                note->share = shareGram(&ca, grams(0, ca.words, q), grams(1, cb.words, q), q);
+            if (note->share == 0) return false;
         }
         spend(1);
         // The work the score could take: at most five searches for a run, each visiting every
@@ -1469,15 +1470,28 @@ struct ttextcompare::tstate {
     // times the smaller number of words of that length in the two units; the score, growing
     // with R, is then at most its value for U, unless the largest run spans the shorter unit,
     // which needs every length of the shorter unit in the longer one as often.
+    // note: the pair's note, if looked up already.
     bool mayReach(int a, int b, const tcached& ca, const tcached& cb, const tthresholds& th,
-                  tpairnote& note) {
+                  tpairnote* note) {
         const int na = int(ca.words.w.size()), nb = int(cb.words.w.size());
-        if (!note.overlapKnown) {
-            overlapOfLengths(ca, cb, note.overlap, note.inBoth);
-            note.overlapKnown = true;
+        qint64 u = 0;
+        int inBoth = 0;
+        if (note != nullptr && note->overlapKnown) {
+            u = note->overlap;
+            inBoth = note->inBoth;
+        } else {
+            if (!quickOverlap(ca, cb, u, inBoth)) {
+                if (note == nullptr) note = &pairNote(a, b);
+                if (!note->overlapKnown) overlapOfLengths(ca, cb, note->overlap, note->inBoth);
+                u = note->overlap;
+                inBoth = note->inBoth;
+            }
+            if (note != nullptr) {
+                note->overlap = u;
+                note->inBoth = inBoth;
+                note->overlapKnown = true;
+            }
         }
-        const qint64 u = note.overlap;
-        const int inBoth = note.inBoth;
         if (u < th.l) return false;
         if (inBoth == std::min(na, nb)) {
             const int la = p.u[0][size_t(a)].len;
@@ -1520,11 +1534,13 @@ struct ttextcompare::tstate {
         return c.histogramState > 0 ? c.histogram : nullptr;
     }
 
-    // U and the number of words it pairs.
-    void overlapOfLengths(const tcached& ca, const tcached& cb, qint64& u, int& inBoth) {
+    // U and the number of words it pairs from the units' histograms; false when either has
+    // none.
+    bool quickOverlap(const tcached& ca, const tcached& cb, qint64& u, int& inBoth) {
         const unsigned char* const ha = lengthHistogram(0, ca);
         const unsigned char* const hb = ha != nullptr ? lengthHistogram(1, cb) : nullptr;
-        if (hb != nullptr) {
+        if (hb == nullptr) return false;
+        {
             // Each length pairs the smaller of its two counts: their sum is inBoth, and their
             // sum weighted by the lengths is U.
             const __m128i zero = _mm_setzero_si128();
@@ -1546,8 +1562,13 @@ struct ttextcompare::tstate {
             paired = _mm_add_epi64(paired, _mm_unpackhi_epi64(paired, paired));
             u = _mm_cvtsi128_si32(weighted);
             inBoth = _mm_cvtsi128_si32(paired);
-            return;
         }
+        return true;
+    }
+
+    // U and the number of words it pairs.
+    void overlapOfLengths(const tcached& ca, const tcached& cb, qint64& u, int& inBoth) {
+        if (quickOverlap(ca, cb, u, inBoth)) return;
         u = 0;
         inBoth = 0;
         countLengths(ca);
