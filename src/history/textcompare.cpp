@@ -590,7 +590,29 @@ struct ttextcompare::tstate {
     quint32 memoComparison_ = 0;
 
     // Slots of earlier comparisons count as empty; they are wiped only when the count wraps.
+    // The length of the longest word of a side's text, up to 255; found when first asked for
+    // in a comparison.
+    int longestWord_[2] = {-1, -1};
+    int longestWord(int side) {
+        if (longestWord_[side] < 0) {
+            const std::vector<unsigned char>& bytes = lengthBytes_[side];
+            __m128i longest = _mm_setzero_si128();
+            size_t k = 0;
+            for (; k + 16 <= bytes.size(); k += 16)
+                longest = _mm_max_epu8(
+                    longest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + k)));
+            alignas(16) unsigned char lanes[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), longest);
+            int most = 0;
+            for (const unsigned char b : lanes) most = std::max(most, int(b));
+            for (; k < bytes.size(); ++k) most = std::max(most, int(bytes[k]));
+            longestWord_[side] = most;
+        }
+        return longestWord_[side];
+    }
+
     void clearMemo() {
+        longestWord_[0] = longestWord_[1] = -1;
         starts_.clear();
         if (++memoComparison_ == 0) {
             for (tmemo& m : memo_) m.comparison = 0;
@@ -637,7 +659,7 @@ struct ttextcompare::tstate {
         // A short B list's masks serve every range searched.
         const unsigned char* const bytesB = exactLengths(1, wordsB);
         bool masked = nb <= kMaskLengths && bytesB != nullptr;
-        if (masked) {
+        if (masked && longestWord(1) >= kMaskLengths) {
             unsigned char longest = 0;
             for (int y = 0; y < nb; ++y) longest = std::max(longest, bytesB[y]);
             masked = longest < kMaskLengths;
@@ -1520,9 +1542,12 @@ struct ttextcompare::tstate {
             const unsigned char* const bytes = exactLengths(side, c.words);
             if (bytes != nullptr && words.size() <= 255) {
                 // No count can pass 255.
-                unsigned char longest = 0;
-                for (size_t k = 0; k < words.size(); ++k) longest = std::max(longest, bytes[k]);
-                fits = longest < kHistogramLengths;
+                fits = longestWord(side) < kHistogramLengths;
+                if (!fits) {
+                    unsigned char longest = 0;
+                    for (size_t k = 0; k < words.size(); ++k) longest = std::max(longest, bytes[k]);
+                    fits = longest < kHistogramLengths;
+                }
                 if (fits)
                     for (size_t k = 0; k < words.size(); ++k) ++h[bytes[k]];
             } else {
