@@ -1156,20 +1156,22 @@ struct ttextcompare::tstate {
     struct tlengthcount {
         int len = 0, count = 0;
     };
-    static constexpr int kHistogramLengths = 64;
+    static constexpr int kHistogramLengths = 32;
     alignas(16) static constexpr std::array<short, kHistogramLengths> kLengthsAsShorts = [] {
         std::array<short, kHistogramLengths> lengths{};
         for (int k = 0; k < kHistogramLengths; ++k) lengths[size_t(k)] = short(k);
         return lengths;
     }();
-    struct tcached {
-        twords words;
-        bool ready = false;
-        mutable std::vector<tlengthcount> counts;  // see lengthCounts
-        mutable bool countsReady = false;
+    // What a pair's first tests read (the histogram, the words, the flags) shares one cache
+    // line.
+    struct alignas(64) tcached {
         // The number of words of each length, see lengthHistogram.
         alignas(16) mutable unsigned char histogram[kHistogramLengths];
-        mutable signed char histogramState = 0;  // 0 not made, 1 made, -1 not possible
+        twords words;
+        bool ready = false;
+        mutable bool countsReady = false;
+        mutable signed char histogramState = 0;    // 0 not made, 1 made, -1 not possible
+        mutable std::vector<tlengthcount> counts;  // see lengthCounts
 
         // The word lengths in ascending order.
         mutable std::vector<int> lengths;
