@@ -593,6 +593,34 @@ TEST(TextCompare, LongPairsKeepTheirMaps) {
         }
         return pair;
     };
+    // Words of every length: short ones, of 20 to 40 characters, of 50 to 80 and of 250 to
+    // 300, in lines of a few words, about a tenth of them changed. Units with a long word take
+    // other ways through the counting of lengths than units of short words only.
+    auto longWords = [] {
+        generated::tpair pair;
+        std::mt19937 random(13);
+        auto word = [&] {
+            const unsigned kind = random() % 10;
+            const int len = kind < 6   ? 1 + int(random() % 12)
+                            : kind < 8 ? 20 + int(random() % 21)
+                            : kind < 9 ? 50 + int(random() % 31)
+                                       : 250 + int(random() % 51);
+            generated::tstring w;
+            for (int k = 0; k < len; ++k) w += char16_t(u'a' + random() % 3);
+            return w;
+        };
+        for (int line = 0; line < 300; ++line) {
+            const int words = 1 + int(random() % 14);
+            for (int i = 0; i < words; ++i) {
+                const generated::tstring w = word();
+                pair.a += w + u" ";
+                pair.b += (random() % 10 == 0 ? word() : w) + u" ";
+            }
+            pair.a += u"\r\n";
+            pair.b += u"\r\n";
+        }
+        return pair;
+    };
     struct tcase {
         const char* name;
         generated::tpair pair;
@@ -608,6 +636,7 @@ TEST(TextCompare, LongPairsKeepTheirMaps) {
         {"40,000 lines", manyLines(), 0x058fbc1236da3090ull},
         {"one enormous line", enormousLine(), 0xf02fa53bb3a19337ull},
         {"blanks and marks", blanksAndMarks(), 0x187d74395e7c8d61ull},
+        {"long words", longWords(), 0x3718c0e7842140c0ull},
     };
     for (const tcase& c : cases) {
         tsrovmapa map;
