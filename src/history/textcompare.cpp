@@ -589,7 +589,6 @@ struct ttextcompare::tstate {
 
     quint32 memoComparison_ = 0;
 
-    // Slots of earlier comparisons count as empty; they are wiped only when the count wraps.
     // The length of the longest word of a side's text, up to 255; found when first asked for
     // in a comparison.
     int longestWord_[2] = {-1, -1};
@@ -611,6 +610,7 @@ struct ttextcompare::tstate {
         return longestWord_[side];
     }
 
+    // Slots of earlier comparisons count as empty; they are wiped only when the count wraps.
     void clearMemo() {
         longestWord_[0] = longestWord_[1] = -1;
         starts_.clear();
@@ -1343,6 +1343,12 @@ struct ttextcompare::tstate {
         // The work of splitting the pair when its split finds no common run and changes
         // nothing, which no threshold changes either; -1 when not known.
         qint64 idleSplit = -1;
+
+        void setOverlap(qint64 u, int paired) {
+            overlap = u;
+            inBoth = paired;
+            overlapKnown = true;
+        }
     };
     static constexpr size_t kPairNotes = 4096;
     std::vector<tpairnote> pairNotes_ = std::vector<tpairnote>(kPairNotes);
@@ -1503,18 +1509,16 @@ struct ttextcompare::tstate {
         if (note != nullptr && note->overlapKnown) {
             u = note->overlap;
             inBoth = note->inBoth;
+        } else if (quickOverlap(ca, cb, u, inBoth)) {
+            if (note != nullptr) note->setOverlap(u, inBoth);
         } else {
-            if (!quickOverlap(ca, cb, u, inBoth)) {
-                if (note == nullptr) note = &pairNote(a, b);
-                if (!note->overlapKnown) overlapOfLengths(ca, cb, note->overlap, note->inBoth);
-                u = note->overlap;
-                inBoth = note->inBoth;
+            if (note == nullptr) note = &pairNote(a, b);
+            if (!note->overlapKnown) {
+                overlapOfLengths(ca, cb, u, inBoth);
+                note->setOverlap(u, inBoth);
             }
-            if (note != nullptr) {
-                note->overlap = u;
-                note->inBoth = inBoth;
-                note->overlapKnown = true;
-            }
+            u = note->overlap;
+            inBoth = note->inBoth;
         }
         if (u < th.l) return false;
         if (inBoth == std::min(na, nb)) {
@@ -1567,35 +1571,31 @@ struct ttextcompare::tstate {
         const unsigned char* const ha = lengthHistogram(0, ca);
         const unsigned char* const hb = ha != nullptr ? lengthHistogram(1, cb) : nullptr;
         if (hb == nullptr) return false;
-        {
-            // Each length pairs the smaller of its two counts: their sum is inBoth, and their
-            // sum weighted by the lengths is U.
-            const __m128i zero = _mm_setzero_si128();
-            __m128i paired = zero, weighted = zero;
-            const auto* const lengths = reinterpret_cast<const __m128i*>(kLengthsAsShorts.data());
-            for (int k = 0; k < kHistogramLengths / 16; ++k) {
-                const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(ha) + k);
-                const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(hb) + k);
-                const __m128i m = _mm_min_epu8(x, y);
-                paired = _mm_add_epi64(paired, _mm_sad_epu8(m, zero));
-                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(m, zero),
-                                                                  _mm_load_si128(lengths + 2 * k)));
-                weighted =
-                    _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(m, zero),
-                                                           _mm_load_si128(lengths + 2 * k + 1)));
-            }
-            weighted = _mm_add_epi32(weighted, _mm_shuffle_epi32(weighted, 0x4E));
-            weighted = _mm_add_epi32(weighted, _mm_shuffle_epi32(weighted, 0xB1));
-            paired = _mm_add_epi64(paired, _mm_unpackhi_epi64(paired, paired));
-            u = _mm_cvtsi128_si32(weighted);
-            inBoth = _mm_cvtsi128_si32(paired);
+        // Each length pairs the smaller of its two counts: their sum is inBoth, and their sum
+        // weighted by the lengths is U.
+        const __m128i zero = _mm_setzero_si128();
+        __m128i paired = zero, weighted = zero;
+        const auto* const lengths = reinterpret_cast<const __m128i*>(kLengthsAsShorts.data());
+        for (int k = 0; k < kHistogramLengths / 16; ++k) {
+            const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(ha) + k);
+            const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(hb) + k);
+            const __m128i m = _mm_min_epu8(x, y);
+            paired = _mm_add_epi64(paired, _mm_sad_epu8(m, zero));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(m, zero),
+                                                              _mm_load_si128(lengths + 2 * k)));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(m, zero),
+                                                              _mm_load_si128(lengths + 2 * k + 1)));
         }
+        weighted = _mm_add_epi32(weighted, _mm_shuffle_epi32(weighted, 0x4E));
+        weighted = _mm_add_epi32(weighted, _mm_shuffle_epi32(weighted, 0xB1));
+        paired = _mm_add_epi64(paired, _mm_unpackhi_epi64(paired, paired));
+        u = _mm_cvtsi128_si32(weighted);
+        inBoth = _mm_cvtsi128_si32(paired);
         return true;
     }
 
-    // U and the number of words it pairs.
+    // U and the number of words it pairs, where a unit has no histogram.
     void overlapOfLengths(const tcached& ca, const tcached& cb, qint64& u, int& inBoth) {
-        if (quickOverlap(ca, cb, u, inBoth)) return;
         u = 0;
         inBoth = 0;
         countLengths(ca);
