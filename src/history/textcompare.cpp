@@ -280,7 +280,7 @@ struct ttextcompare::tstate {
         }
         first[end] = next;
         // The lengths as bytes, for comparing many at a time; the padding lets a read of
-        // sixteen start anywhere from the word before the first.
+        // sixteen start anywhere from the word before the first to the sixteenth past the last.
         std::vector<unsigned char>& bytes = lengthBytes_[side];
         bytes.assign(out.size() + 2 * kLengthPad, 0);
         bool longWord = false;
@@ -291,7 +291,7 @@ struct ttextcompare::tstate {
         longWord_[side] = longWord;
     }
     // Each word's length, 255 standing for every longer one, after kLengthPad bytes.
-    static constexpr size_t kLengthPad = 16;
+    static constexpr size_t kLengthPad = 32;
     std::vector<unsigned char> lengthBytes_[2];
     bool longWord_[2] = {false, false};  // a word of 255 characters or more
     const unsigned char* lengthBytes(int side) const {
@@ -1107,7 +1107,47 @@ struct ttextcompare::tstate {
         return size_t((g * 0x9E3779B97F4A7C15ull) >> 40) & mask;
     }
 
-    // Whether A's and B's lists share a run of q lengths.
+    // Whether A's and B's lists share a run of q lengths. Where every word of both texts is
+    // shorter than 255, a run's hash is one only that run of lengths has (its lengths are the
+    // digits of a number in base 1000003, wrapped at 2^64 for four: no two runs of lengths
+    // below 256 meet there), so the runs are compared as their lengths themselves, four bytes
+    // each: every run of B against every run of A, four at a time.
+    bool shareLengths(const twords& wa, const twords& wb, int q) {
+        if (longWord_[0] || longWord_[1])
+            return shareGram(&wa, grams(0, wa, q), grams(1, wb, q), q);
+        const int ga = int(wa.w.size()) - q + 1, gb = int(wb.w.size()) - q + 1;
+        if (ga <= 0 || gb <= 0) return false;
+        const unsigned char* const a = lengthBytes(0) + (wa.w.data() - words_[0].data());
+        const unsigned char* const b = lengthBytes(1) + (wb.w.data() - words_[1].data());
+        const quint32 keep = q == 4 ? ~quint32(0) : (quint32(1) << (8 * q)) - 1;
+        const __m128i keepAll = _mm_set1_epi32(int(keep));
+        auto runAt = [&](const unsigned char* at) {
+            quint32 v;
+            std::memcpy(&v, at, 4);
+            return v & keep;
+        };
+        // Lane k of the run vector t holds B's run from j0 + t + 4k on.
+        for (int j0 = 0; j0 < gb; j0 += 16) {
+            __m128i runs[4], valid[4];
+            const __m128i left = _mm_set1_epi32(gb - j0);
+            for (int t = 0; t < 4; ++t) {
+                runs[t] = _mm_and_si128(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j0 + t)), keepAll);
+                valid[t] = _mm_cmplt_epi32(_mm_setr_epi32(t, t + 4, t + 8, t + 12), left);
+            }
+            for (int i = 0; i < ga; ++i) {
+                const __m128i x = _mm_set1_epi32(int(runAt(a + i)));
+                const __m128i hit = _mm_or_si128(
+                    _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi32(x, runs[0]), valid[0]),
+                                 _mm_and_si128(_mm_cmpeq_epi32(x, runs[1]), valid[1])),
+                    _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi32(x, runs[2]), valid[2]),
+                                 _mm_and_si128(_mm_cmpeq_epi32(x, runs[3]), valid[3])));
+                if (_mm_movemask_epi8(hit) != 0) return true;
+            }
+        }
+        return false;
+    }
+
     bool shareGram(const void* a, std::span<const quint64> x, std::span<const quint64> y, int q) {
         if (x.empty() || y.empty()) return false;
         size_t size = 64;
@@ -1386,8 +1426,7 @@ struct ttextcompare::tstate {
         tpairnote* note = nullptr;
         if (th.w > 10 && na > 0 && nb > 0 && needed >= 2 && !(shared && q == 4)) {
             note = &pairNote(a, b);
-            if (note->share < 0)
-                note->share = shareGram(&ca, grams(0, ca.words, q), grams(1, cb.words, q), q);
+            if (note->share < 0) note->share = shareLengths(ca.words, cb.words, q);
             if (note->share == 0) return false;
         }
         spend(1);
