@@ -1107,6 +1107,25 @@ struct ttextcompare::tstate {
         return size_t((g * 0x9E3779B97F4A7C15ull) >> 40) & mask;
     }
 
+    // Calls f with the key of every run of four lengths of a word list of side, in order: the
+    // run's hash, or where every word of both texts is shorter than 255 its four lengths as
+    // one number, which tells runs apart exactly as their hashes do (see shareLengths) and
+    // needs no table of hashes.
+    template <class F>
+    KODEX_INLINE void forRunsOfFour(int side, const twords& w, F f) {
+        if (longWord_[0] || longWord_[1]) {
+            for (const quint64 g : grams(side, w, 4)) f(g);
+            return;
+        }
+        const int n = int(w.w.size()) - 3;
+        const unsigned char* const bytes = lengthBytes(side) + (w.w.data() - words_[side].data());
+        for (int i = 0; i < n; ++i) {
+            quint32 v;
+            std::memcpy(&v, bytes + i, 4);
+            f(quint64(v));
+        }
+    }
+
     // Whether A's and B's lists share a run of q lengths. Where every word of both texts is
     // shorter than 255, a run's hash is one only that run of lengths has (its lengths are the
     // digits of a number in base 1000003, wrapped at 2^64 for four: no two runs of lengths
@@ -1333,11 +1352,11 @@ struct ttextcompare::tstate {
         posted_.resize(runs);
         tslotted* next = posted_.data();
         for (const int b : longUnits_) {
-            for (const quint64 g : grams(1, cache_[1][size_t(b - cacheBase_[1])].words, 4)) {
+            forRunsOfFour(1, cache_[1][size_t(b - cacheBase_[1])].words, [&](quint64 g) {
                 const int at = runOf(g, mask);
                 postedRuns_[size_t(at)].end++;
                 *next++ = {at, b};
-            }
+            });
         }
         int total = 0;
         for (const int at : postedSlots_) {
@@ -1694,14 +1713,14 @@ struct ttextcompare::tstate {
                 const int base = postedFrom_;
                 const int firstWord = (from - base) >> 6;
                 int lastWord = firstWord;
-                for (const quint64 g : grams(0, ca.words, 4)) {
+                forRunsOfFour(0, ca.words, [&](quint64 g) {
                     const std::span<const int> run = postingsOf(g);
                     auto it = std::lower_bound(run.begin(), run.end(), from);
-                    if (it == run.end()) continue;
+                    if (it == run.end()) return;
                     lastWord = std::max(lastWord, (run.back() - base) >> 6);
                     for (; it != run.end(); ++it)
                         bits[(*it - base) >> 6] |= quint64(1) << ((*it - base) & 63);
-                }
+                });
                 int word = firstWord;
                 quint64 pending = bits[word];
                 // The next posted unit, or b1 when there is none.
