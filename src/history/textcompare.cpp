@@ -488,11 +488,16 @@ struct ttextcompare::tstate {
                 auto mask = [&](int len) {
                     return len < kMaskLengths ? (byLength_[len] >> shift) & range : 0;
                 };
+                // A's lengths from the bytes: a length of 64 or more has no mask, whether it is
+                // exact or stands for every longer one.
+                const unsigned char* const lengthsA = lengthBytes(0) + baseA;
                 bool stop = false;
+                quint64 before = 0;  // the mask of the row before
                 for (int x = a0; x < a1 && !stop; ++x) {
                     if (!spend(b1 - b0)) break;
-                    quint64 starts = mask(A[size_t(x)].len);
-                    if (x > a0) starts &= ~(mask(A[size_t(x - 1)].len) << 1);
+                    const quint64 row = mask(lengthsA[x]);
+                    quint64 starts = row & ~(before << 1);
+                    before = row;
                     while (starts != 0) {
                         const int y = b0 + std::countr_zero(starts);
                         starts &= starts - 1;
