@@ -2590,6 +2590,17 @@ struct ttextcompare::tstate {
     std::vector<trefined> refined_;
     size_t refinedCount_ = 0;
     int refinedGrowth_[2] = {0, 0};
+    // The tables after each round of the last variant of a region made round by round, with
+    // the work and the passed-over work since the variant began, and the thresholds for which
+    // every test up to the round comes out the same: (above, upTo].
+    struct tround {
+        tpairs tables;
+        qint64 work = 0, skipped = 0;
+        int above = 0, upTo = 0;
+        bool last = false;  // no round followed it
+    };
+    std::vector<tround> rounds_;
+    int roundsKept_ = 0;
     void refine();
     void refineRegion(int r0, int r1);
     void run(tsrovmapa& map, int startA, int startB);
@@ -2659,6 +2670,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
     long long bestCost = startCost;
     if (refinedCount_ == refined_.size()) refined_.emplace_back();
     tpairs& best = refined_[refinedCount_].best;
+    roundsKept_ = 0;
     bool improved = false;
     int c = int(startCost / 3);
     c = c == 0 ? 10 : std::clamp(c, 10, 40);
@@ -2678,20 +2690,58 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
         } else {
             const qint64 workBefore = work, skippedBefore = skipped_;
             watching_ = true;
-            sameAbove_ = std::numeric_limits<int>::min();
-            sameUpTo_ = std::numeric_limits<int>::max();
-            // The region as one pair, cut at its runs of equal words.
-            mergeAll(region);
-            for (int round = 0; round < 8 && !exhausted; ++round) {
+            // The first rounds of the last variant made whose tests all come out the same for
+            // this c would be made again step by step, with the same work: the tables after
+            // the last of them are taken over and their work counted, while the budget holds
+            // it (the ranges of the rounds narrow from round to round, their work grows).
+            int round = roundsKept_;
+            while (round > 0) {
+                const tround& r = rounds_[size_t(round - 1)];
+                if (c > r.above && c <= r.upTo &&
+                    work + skipped_ + r.work + r.skipped <= kWorkBudget)
+                    break;
+                --round;
+            }
+            bool ended = false;
+            if (round > 0) {
+                const tround& r = rounds_[size_t(round - 1)];
+                for (int side = 0; side < 2; ++side) p.u[side] = r.tables.u[side];
+                p.m = r.tables.m;
+                work += r.work;
+                skipped_ += r.skipped;
+                sameAbove_ = r.above;
+                sameUpTo_ = r.upTo;
+                ended = r.last;
+            } else {
+                sameAbove_ = std::numeric_limits<int>::min();
+                sameUpTo_ = std::numeric_limits<int>::max();
+                // The region as one pair, cut at its runs of equal words.
+                mergeAll(region);
+            }
+            roundsKept_ = round;
+            for (; round < 8 && !exhausted && !ended; ++round) {
                 const size_t before = p.m.size();
                 const quint64 reshapesBefore = reshapes_;
                 splitOpen(c, true);
                 // From the second round on the tables are as pairing left them, and pairing
                 // gives its own tables back as they are: without a cut or a new entry this
                 // is the round that stops.
-                if (round > 0 && reshapes_ == reshapesBefore) break;
-                pairLeft();
-                if (p.m.size() == before) break;
+                ended = round > 0 && reshapes_ == reshapesBefore;
+                if (!ended) {
+                    pairLeft();
+                    ended = p.m.size() == before;
+                }
+                if (exhausted) break;
+                if (size_t(round) == rounds_.size()) rounds_.emplace_back();
+                tround& r = rounds_[size_t(round)];
+                for (int side = 0; side < 2; ++side) r.tables.u[side] = p.u[side];
+                r.tables.m = p.m;
+                r.work = work - workBefore;
+                r.skipped = skipped_ - skippedBefore;
+                r.above = sameAbove_;
+                r.upTo = sameUpTo_;
+                r.last = ended || round == 7;
+                roundsKept_ = round + 1;
             }
             decideOpen(c, false);
             watching_ = false;
