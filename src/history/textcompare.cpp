@@ -2144,7 +2144,21 @@ struct ttextcompare::tstate {
         return agreement(ua, ub, c) == kEqual;
     }
 
+    // The open pairs (in text order) whose words a round of the final splitting found to
+    // differ, none truncated, with the most work their search for a run of equal words could
+    // take: such a pair, left as it is by the next round, differs again. Its word lists are
+    // then not made anew, only their work is counted, and the search passed over as before.
+    struct tdiffering {
+        int startA, lenA, startB, lenB;
+        qint64 most;
+    };
+    std::vector<tdiffering> differing_, differingNext_;
+    bool keepDiffering_ = false;
+
     void decideOpen(int c, bool prefixToo) {
+        const bool keep = keepDiffering_;
+        size_t at = 0;
+        if (keep) differingNext_.clear();
         for (tanchor& e : p.m) {
             if (e.kind != kOpen && !(prefixToo && e.kind == kPrefix)) continue;
             // A unit shorter than c decides the pair without its words; the work of making
@@ -2154,16 +2168,53 @@ struct ttextcompare::tstate {
             if (shorter) {
                 spend(1);
                 spend(1);
-            } else {
-                wordsOf(e.a, e.b);
+                e.kind = kOpen;
+                e.score = 0;
+                continue;
             }
-            if (!shorter && agreesEqual(e.a, e.b, c)) {
+            if (keep) {
+                const tunit ka = p.u[0][size_t(e.a)], kb = p.u[1][size_t(e.b)];
+                while (at < differing_.size() &&
+                       (differing_[at].startA < ka.start ||
+                        (differing_[at].startA == ka.start && differing_[at].startB < kb.start)))
+                    ++at;
+                if (at < differing_.size()) {
+                    const tdiffering& d = differing_[at];
+                    // The two lists' work and the search passed over, while the budget holds
+                    // both (neither then runs it out on the way).
+                    if (d.startA == ka.start && d.lenA == ka.len && d.startB == kb.start &&
+                        d.lenB == kb.len && !exact_ &&
+                        work + skipped_ + 2 + d.most <= kWorkBudget) {
+                        work += 2;
+                        skipped_ += d.most;
+                        e.kind = kOpen;
+                        e.score = 0;
+                        differingNext_.push_back(d);
+                        continue;
+                    }
+                }
+            }
+            wordsOf(e.a, e.b);
+            if (keep && !wa.truncated && !wb.truncated) {
+                const int na = int(wa.w.size());
+                const int nb = int(wb.w.size());
+                bool same = na == nb;
+                for (int i = 0; i < na && same; ++i)
+                    same = wordEqual(wa.w[size_t(i)], wb.w[size_t(i)]);
+                if (!same) {
+                    const tunit ka = p.u[0][size_t(e.a)], kb = p.u[1][size_t(e.b)];
+                    differingNext_.push_back(
+                        {ka.start, ka.len, kb.start, kb.len, 2 * qint64(na) * qint64(nb)});
+                }
+            }
+            if (agreesEqual(e.a, e.b, c)) {
                 e.kind = kEqual;
             } else {
                 e.kind = kOpen;
                 e.score = 0;
             }
         }
+        if (keep) differing_.swap(differingNext_);
     }
 
     bool gapLeft() const {
@@ -2867,6 +2918,8 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
     tidy();
     mergeGaps();
     pairLeft();
+    differing_.clear();
+    keepDiffering_ = true;
     for (;;) {
         splitAndPair(th.c);
         decideOpen(th.c, false);
@@ -2875,6 +2928,7 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
         th.l -= th.l / 4;
         th.c = std::max(th.l / 3, 1);
     }
+    keepDiffering_ = false;
     refine();
     for (int k = 0; k < 2; ++k) {
         tidy();
