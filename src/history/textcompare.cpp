@@ -2770,6 +2770,12 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
                 mergeAll(region);
             }
             roundsKept_ = round;
+            // A round is kept only for a later c that may pass its tests: as c only falls, the
+            // next c must be above the range's lower end, which only rises from round to round.
+            const int fifth = c / 5;
+            const int nextC = c - (fifth == 0 && c > 1 ? 1 : fifth);
+            const int nextW = w - w / 10;
+            bool keep = !(nextC <= 5 && nextW < 30);
             for (; round < 8 && !exhausted && !ended; ++round) {
                 const size_t before = p.m.size();
                 const quint64 reshapesBefore = reshapes_;
@@ -2783,6 +2789,8 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
                     ended = p.m.size() == before;
                 }
                 if (exhausted) break;
+                keep = keep && nextC > sameAbove_;
+                if (!keep) continue;
                 if (size_t(round) == rounds_.size()) rounds_.emplace_back();
                 tround& r = rounds_[size_t(round)];
                 for (int side = 0; side < 2; ++side) r.tables.u[side] = p.u[side];
