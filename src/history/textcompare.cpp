@@ -1663,6 +1663,10 @@ struct ttextcompare::tstate {
         // After a cut at the start of the run the pair to split next is the rest of this one:
         // its words are this pair's from restA and restB on (-1: make them anew).
         int restA = -1, restB = -1;
+        // The rest begins with the run of equal words found in the pair (knownN words covering
+        // knownCover characters): its search for such a run finds it at once, in its first
+        // row, so only its steps are counted then (while the budget holds them).
+        int knownN = 0, knownCover = 0;
         for (int guard = 0; guard < 64 && !exhausted; ++guard) {
             const int ua = p.m[size_t(e)].a, ub = p.m[size_t(e)].b;
             const qint64 before = work;
@@ -1684,7 +1688,20 @@ struct ttextcompare::tstate {
                 idle();
                 break;
             }
-            const trun r = byEqualRun ? firstEqualRun(std::max(c, 1)) : wordScore(ua, ub).run;
+            auto knownAt = [&](const trun& run) {
+                if (!byEqualRun) return;
+                knownN = run.n;
+                knownCover = coverA(run.x, run.n);
+            };
+            trun r;
+            if (knownN > 0 && work + skipped_ + nb + knownN <= kWorkBudget) {
+                work += nb + knownN;
+                reaches(knownCover, std::max(c, 1));
+                r = {0, 0, knownN, 0};
+            } else {
+                r = byEqualRun ? firstEqualRun(std::max(c, 1)) : wordScore(ua, ub).run;
+            }
+            knownN = 0;
             if (r.n == 0) {
                 idle();
                 break;
@@ -1715,6 +1732,7 @@ struct ttextcompare::tstate {
                 if (whole) {
                     restA = 0;
                     restB = r.y;
+                    knownAt(r);
                 }
                 continue;
             }
@@ -1724,6 +1742,7 @@ struct ttextcompare::tstate {
                 if (whole) {
                     restA = r.x;
                     restB = 0;
+                    knownAt(r);
                 }
                 continue;
             }
@@ -1737,6 +1756,7 @@ struct ttextcompare::tstate {
                 if (whole && cutA && cutB) {
                     restA = r.x;
                     restB = r.y;
+                    knownAt(r);
                 }
                 continue;
             }
