@@ -2016,10 +2016,15 @@ struct ttextcompare::tstate {
         for (int side = 0; side < 2; ++side) {
             const char16_t* const s = t[side];
             for (tunit& u : p.u[side]) {
-                // Mostly the unit is trimmed already (it was not cut since it last was).
-                if (u.len > 0 && !hasClass(s[u.start], kBlank) &&
-                    !hasClass(s[u.start + u.len - 1], kBlank))
-                    continue;
+                // Mostly the unit is trimmed already (it was not cut since it last was): its
+                // two ends are tested without a branch (an empty unit reads its start's
+                // neighbour in the text instead, and is trimmed all the same).
+                const bool empty = u.len <= 0;
+                const char16_t first = s[empty ? 0 : u.start];
+                const char16_t last = s[empty ? 0 : u.start + u.len - 1];
+                const bool blank = ((first < 256) & (kClasses[first & 0xFF] & kBlank)) |
+                                   ((last < 256) & (kClasses[last & 0xFF] & kBlank));
+                if (!(empty | blank)) continue;
                 while (u.len > 0 && hasClass(s[u.start], kBlank)) {
                     ++u.start;
                     --u.len;
