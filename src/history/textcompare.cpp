@@ -761,6 +761,28 @@ struct ttextcompare::tstate {
         const int nb = int(wb.w.size());
         const int* const A = idsOf_[0].data() + (wa.w.data() - words_[0].data());
         const int* const B = idsOf_[1].data() + (wb.w.data() - words_[1].data());
+        if (nb <= 64) {
+            // A row's places that hold its id as bits, the starts among them those whose
+            // place before does not hold the id of the row before: the same starts in the same
+            // order, without a branch per place.
+            quint64 before = 0;
+            for (int x = 0; x < na; ++x) {
+                if (!spend(nb)) return {};
+                const quint64 here = placesOf(B, nb, A[x]);
+                quint64 starts = here & ~(before << 1);
+                before = here;
+                while (starts != 0) {
+                    const int y = std::countr_zero(starts);
+                    starts &= starts - 1;
+                    const int k = equalRunFrom(A + x, B + y, std::min(na - x, nb - y));
+                    work += k;
+                    const int cover = coverA(x, k);
+                    if (keep) starts_.push_back({x, y, k, cover});
+                    if (reaches(cover, minCover)) return {x, y, k, 0};
+                }
+            }
+            return {};
+        }
         for (int x = 0; x < na; ++x) {
             if (!spend(nb)) return {};
             const int id = A[x];
@@ -790,6 +812,29 @@ struct ttextcompare::tstate {
 #endif
         while (k < n && A[k] == B[k]) ++k;
         return k;
+    }
+
+    // The positions below n (at most 64) that hold id, as bits.
+    static quint64 placesOf(const int* B, int n, int id) {
+        quint64 bits = 0;
+        int y = 0;
+#if defined(__SSE2__)
+        if (n >= 4) {
+            const __m128i want = _mm_set1_epi32(id);
+            auto four = [&](int at) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + at));
+                return quint64(
+                           unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, want)))))
+                       << at;
+            };
+            for (; y + 4 <= n; y += 4) bits |= four(y);
+            // The last places four at a time too, again where they overlap.
+            if (y < n) bits |= four(n - 4);
+            return bits;
+        }
+#endif
+        for (; y < n; ++y) bits |= quint64(B[y] == id) << y;
+        return bits;
     }
 
     // The first position from y on, below n, that holds id; n when there is none.
