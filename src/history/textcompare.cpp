@@ -666,10 +666,11 @@ struct ttextcompare::tstate {
     bool reaches(int v, int c) {
         const bool yes = v >= c;
         if (watching_) {
-            if (yes)
-                sameUpTo_ = std::min(sameUpTo_, v);
-            else
-                sameAbove_ = std::max(sameAbove_, v);
+            // Without a branch on the outcome: the caller's own test of it is the one to
+            // predict.
+            const int upTo = std::min(sameUpTo_, v), above = std::max(sameAbove_, v);
+            sameUpTo_ = yes ? upTo : sameUpTo_;
+            sameAbove_ = yes ? sameAbove_ : above;
         }
         return yes;
     }
