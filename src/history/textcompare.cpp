@@ -1666,13 +1666,11 @@ struct ttextcompare::tstate {
         auto firstFrom = [&](int lo, int limit) KODEX_INLINE {
             int len = count - lo;
             while (len > 0) {
+                // Each step without a branch on its outcome.
                 const int half = len >> 1;
-                if (m[lo + half].*ref < limit) {
-                    lo += half + 1;
-                    len -= half + 1;
-                } else {
-                    len = half;
-                }
+                const bool below = m[lo + half].*ref < limit;
+                lo = below ? lo + half + 1 : lo;
+                len = below ? len - half - 1 : half;
             }
             return lo;
         };
