@@ -717,10 +717,11 @@ struct ttextcompare::tstate {
     bool reaches(int v, int c) {
         const bool yes = v >= c;
         if (watching_) {
-            if (yes)
-                sameUpTo_ = std::min(sameUpTo_, v);
-            else
-                sameAbove_ = std::max(sameAbove_, v);
+            // Without a branch on the outcome: the caller's own test of it is the one to
+            // predict.
+            const int upTo = std::min(sameUpTo_, v), above = std::max(sameAbove_, v);
+            sameUpTo_ = yes ? upTo : sameUpTo_;
+            sameAbove_ = yes ? sameAbove_ : above;
         }
         return yes;
     }
@@ -812,6 +813,28 @@ struct ttextcompare::tstate {
         const int nb = int(wb.w.size());
         const int* const A = idsOf_[0].data() + (wa.w.data() - words_[0].data());
         const int* const B = idsOf_[1].data() + (wb.w.data() - words_[1].data());
+        if (nb <= 64) {
+            // A row's places that hold its id as bits, the starts among them those whose
+            // place before does not hold the id of the row before: the same starts in the same
+            // order, without a branch per place.
+            quint64 before = 0;
+            for (int x = 0; x < na; ++x) {
+                if (!spend(nb)) return {};
+                const quint64 here = placesOf(B, nb, A[x]);
+                quint64 starts = here & ~(before << 1);
+                before = here;
+                while (starts != 0) {
+                    const int y = std::countr_zero(starts);
+                    starts &= starts - 1;
+                    const int k = equalRunFrom(A + x, B + y, std::min(na - x, nb - y));
+                    work += k;
+                    const int cover = coverA(x, k);
+                    if (keep) starts_.push_back({x, y, k, cover});
+                    if (reaches(cover, minCover)) return {x, y, k, 0};
+                }
+            }
+            return {};
+        }
         for (int x = 0; x < na; ++x) {
             if (!spend(nb)) return {};
             const int id = A[x];
@@ -841,6 +864,29 @@ struct ttextcompare::tstate {
 #endif
         while (k < n && A[k] == B[k]) ++k;
         return k;
+    }
+
+    // The positions below n (at most 64) that hold id, as bits.
+    static quint64 placesOf(const int* B, int n, int id) {
+        quint64 bits = 0;
+        int y = 0;
+#if defined(__SSE2__)
+        if (n >= 4) {
+            const __m128i want = _mm_set1_epi32(id);
+            auto four = [&](int at) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + at));
+                return quint64(
+                           unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, want)))))
+                       << at;
+            };
+            for (; y + 4 <= n; y += 4) bits |= four(y);
+            // The last places four at a time too, again where they overlap.
+            if (y < n) bits |= four(n - 4);
+            return bits;
+        }
+#endif
+        for (; y < n; ++y) bits |= quint64(B[y] == id) << y;
+        return bits;
     }
 
     // The first position from y on, below n, that holds id; n when there is none.
@@ -1851,13 +1897,11 @@ struct ttextcompare::tstate {
         auto firstFrom = [&](int lo, int limit) KODEX_INLINE {
             int len = count - lo;
             while (len > 0) {
+                // Each step without a branch on its outcome.
                 const int half = len >> 1;
-                if (m[lo + half].*ref < limit) {
-                    lo += half + 1;
-                    len -= half + 1;
-                } else {
-                    len = half;
-                }
+                const bool below = m[lo + half].*ref < limit;
+                lo = below ? lo + half + 1 : lo;
+                len = below ? len - half - 1 : half;
             }
             return lo;
         };
@@ -1894,6 +1938,10 @@ struct ttextcompare::tstate {
         // After a cut at the start of the run the pair to split next is the rest of this one:
         // its words are this pair's from restA and restB on (-1: make them anew).
         int restA = -1, restB = -1;
+        // The rest begins with the run of equal words found in the pair (knownN words covering
+        // knownCover characters): its search for such a run finds it at once, in its first
+        // row, so only its steps are counted then (while the budget holds them).
+        int knownN = 0, knownCover = 0;
         for (int guard = 0; guard < 64 && !exhausted; ++guard) {
             const int ua = p.m[size_t(e)].a, ub = p.m[size_t(e)].b;
             const qint64 before = work;
@@ -1915,7 +1963,20 @@ struct ttextcompare::tstate {
                 idle();
                 break;
             }
-            const trun r = byEqualRun ? firstEqualRun(std::max(c, 1)) : wordScore(ua, ub).run;
+            auto knownAt = [&](const trun& run) {
+                if (!byEqualRun) return;
+                knownN = run.n;
+                knownCover = coverA(run.x, run.n);
+            };
+            trun r;
+            if (knownN > 0 && work + skipped_ + nb + knownN <= kWorkBudget) {
+                work += nb + knownN;
+                reaches(knownCover, std::max(c, 1));
+                r = {0, 0, knownN, 0};
+            } else {
+                r = byEqualRun ? firstEqualRun(std::max(c, 1)) : wordScore(ua, ub).run;
+            }
+            knownN = 0;
             if (r.n == 0) {
                 idle();
                 break;
@@ -1946,6 +2007,7 @@ struct ttextcompare::tstate {
                 if (whole) {
                     restA = 0;
                     restB = r.y;
+                    knownAt(r);
                 }
                 continue;
             }
@@ -1955,6 +2017,7 @@ struct ttextcompare::tstate {
                 if (whole) {
                     restA = r.x;
                     restB = 0;
+                    knownAt(r);
                 }
                 continue;
             }
@@ -1968,6 +2031,7 @@ struct ttextcompare::tstate {
                 if (whole && cutA && cutB) {
                     restA = r.x;
                     restB = r.y;
+                    knownAt(r);
                 }
                 continue;
             }
@@ -2227,10 +2291,15 @@ struct ttextcompare::tstate {
         for (int side = 0; side < 2; ++side) {
             const char16_t* const s = t[side];
             for (tunit& u : p.u[side]) {
-                // Mostly the unit is trimmed already (it was not cut since it last was).
-                if (u.len > 0 && !hasClass(s[u.start], kBlank) &&
-                    !hasClass(s[u.start + u.len - 1], kBlank))
-                    continue;
+                // Mostly the unit is trimmed already (it was not cut since it last was): its
+                // two ends are tested without a branch (an empty unit reads its start's
+                // neighbour in the text instead, and is trimmed all the same).
+                const bool empty = u.len <= 0;
+                const char16_t first = s[empty ? 0 : u.start];
+                const char16_t last = s[empty ? 0 : u.start + u.len - 1];
+                const bool blank = ((first < 256) & (kClasses[first & 0xFF] & kBlank)) |
+                                   ((last < 256) & (kClasses[last & 0xFF] & kBlank));
+                if (!(empty | blank)) continue;
                 while (u.len > 0 && hasClass(s[u.start], kBlank)) {
                     ++u.start;
                     --u.len;
@@ -2375,7 +2444,21 @@ struct ttextcompare::tstate {
         return agreement(ua, ub, c) == kEqual;
     }
 
+    // The open pairs (in text order) whose words a round of the final splitting found to
+    // differ, none truncated, with the most work their search for a run of equal words could
+    // take: such a pair, left as it is by the next round, differs again. Its word lists are
+    // then not made anew, only their work is counted, and the search passed over as before.
+    struct tdiffering {
+        int startA, lenA, startB, lenB;
+        qint64 most;
+    };
+    std::vector<tdiffering> differing_, differingNext_;
+    bool keepDiffering_ = false;
+
     void decideOpen(int c, bool prefixToo) {
+        const bool keep = keepDiffering_;
+        size_t at = 0;
+        if (keep) differingNext_.clear();
         for (tanchor& e : p.m) {
             if (e.kind != kOpen && !(prefixToo && e.kind == kPrefix)) continue;
             // A unit shorter than c decides the pair without its words; the work of making
@@ -2385,16 +2468,53 @@ struct ttextcompare::tstate {
             if (shorter) {
                 spend(1);
                 spend(1);
-            } else {
-                wordsOf(e.a, e.b);
+                e.kind = kOpen;
+                e.score = 0;
+                continue;
             }
-            if (!shorter && agreesEqual(e.a, e.b, c)) {
+            if (keep) {
+                const tunit ka = p.u[0][size_t(e.a)], kb = p.u[1][size_t(e.b)];
+                while (at < differing_.size() &&
+                       (differing_[at].startA < ka.start ||
+                        (differing_[at].startA == ka.start && differing_[at].startB < kb.start)))
+                    ++at;
+                if (at < differing_.size()) {
+                    const tdiffering& d = differing_[at];
+                    // The two lists' work and the search passed over, while the budget holds
+                    // both (neither then runs it out on the way).
+                    if (d.startA == ka.start && d.lenA == ka.len && d.startB == kb.start &&
+                        d.lenB == kb.len && !exact_ &&
+                        work + skipped_ + 2 + d.most <= kWorkBudget) {
+                        work += 2;
+                        skipped_ += d.most;
+                        e.kind = kOpen;
+                        e.score = 0;
+                        differingNext_.push_back(d);
+                        continue;
+                    }
+                }
+            }
+            wordsOf(e.a, e.b);
+            if (keep && !wa.truncated && !wb.truncated) {
+                const int na = int(wa.w.size());
+                const int nb = int(wb.w.size());
+                bool same = na == nb;
+                for (int i = 0; i < na && same; ++i)
+                    same = wordEqual(wa.w[size_t(i)], wb.w[size_t(i)]);
+                if (!same) {
+                    const tunit ka = p.u[0][size_t(e.a)], kb = p.u[1][size_t(e.b)];
+                    differingNext_.push_back(
+                        {ka.start, ka.len, kb.start, kb.len, 2 * qint64(na) * qint64(nb)});
+                }
+            }
+            if (agreesEqual(e.a, e.b, c)) {
                 e.kind = kEqual;
             } else {
                 e.kind = kOpen;
                 e.score = 0;
             }
         }
+        if (keep) differing_.swap(differingNext_);
     }
 
     bool gapLeft() const {
@@ -2840,6 +2960,17 @@ struct ttextcompare::tstate {
     std::vector<trefined> refined_;
     size_t refinedCount_ = 0;
     int refinedGrowth_[2] = {0, 0};
+    // The tables after each round of the last variant of a region made round by round, with
+    // the work and the passed-over work since the variant began, and the thresholds for which
+    // every test up to the round comes out the same: (above, upTo].
+    struct tround {
+        tpairs tables;
+        qint64 work = 0, skipped = 0;
+        int above = 0, upTo = 0;
+        bool last = false;  // no round followed it
+    };
+    std::vector<tround> rounds_;
+    int roundsKept_ = 0;
     void refine();
     void refineRegion(int r0, int r1);
     void run(tsrovmapa& map, int startA, int startB);
@@ -2909,6 +3040,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
     long long bestCost = startCost;
     if (refinedCount_ == refined_.size()) refined_.emplace_back();
     tpairs& best = refined_[refinedCount_].best;
+    roundsKept_ = 0;
     bool improved = false;
     int c = int(startCost / 3);
     c = c == 0 ? 10 : std::clamp(c, 10, 40);
@@ -2928,20 +3060,66 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
         } else {
             const qint64 workBefore = work, skippedBefore = skipped_;
             watching_ = true;
-            sameAbove_ = std::numeric_limits<int>::min();
-            sameUpTo_ = std::numeric_limits<int>::max();
-            // The region as one pair, cut at its runs of equal words.
-            mergeAll(region);
-            for (int round = 0; round < 8 && !exhausted; ++round) {
+            // The first rounds of the last variant made whose tests all come out the same for
+            // this c would be made again step by step, with the same work: the tables after
+            // the last of them are taken over and their work counted, while the budget holds
+            // it (the ranges of the rounds narrow from round to round, their work grows).
+            int round = roundsKept_;
+            while (round > 0) {
+                const tround& r = rounds_[size_t(round - 1)];
+                if (c > r.above && c <= r.upTo &&
+                    work + skipped_ + r.work + r.skipped <= kWorkBudget)
+                    break;
+                --round;
+            }
+            bool ended = false;
+            if (round > 0) {
+                const tround& r = rounds_[size_t(round - 1)];
+                for (int side = 0; side < 2; ++side) p.u[side] = r.tables.u[side];
+                p.m = r.tables.m;
+                work += r.work;
+                skipped_ += r.skipped;
+                sameAbove_ = r.above;
+                sameUpTo_ = r.upTo;
+                ended = r.last;
+            } else {
+                sameAbove_ = std::numeric_limits<int>::min();
+                sameUpTo_ = std::numeric_limits<int>::max();
+                // The region as one pair, cut at its runs of equal words.
+                mergeAll(region);
+            }
+            roundsKept_ = round;
+            // A round is kept only for a later c that may pass its tests: as c only falls, the
+            // next c must be above the range's lower end, which only rises from round to round.
+            const int fifth = c / 5;
+            const int nextC = c - (fifth == 0 && c > 1 ? 1 : fifth);
+            const int nextW = w - w / 10;
+            bool keep = !(nextC <= 5 && nextW < 30);
+            for (; round < 8 && !exhausted && !ended; ++round) {
                 const size_t before = p.m.size();
                 const quint64 reshapesBefore = reshapes_;
                 splitOpen(c, true);
                 // From the second round on the tables are as pairing left them, and pairing
                 // gives its own tables back as they are: without a cut or a new entry this
                 // is the round that stops.
-                if (round > 0 && reshapes_ == reshapesBefore) break;
-                pairLeft();
-                if (p.m.size() == before) break;
+                ended = round > 0 && reshapes_ == reshapesBefore;
+                if (!ended) {
+                    pairLeft();
+                    ended = p.m.size() == before;
+                }
+                if (exhausted) break;
+                keep = keep && nextC > sameAbove_;
+                if (!keep) continue;
+                if (size_t(round) == rounds_.size()) rounds_.emplace_back();
+                tround& r = rounds_[size_t(round)];
+                for (int side = 0; side < 2; ++side) r.tables.u[side] = p.u[side];
+                r.tables.m = p.m;
+                r.work = work - workBefore;
+                r.skipped = skipped_ - skippedBefore;
+                r.above = sameAbove_;
+                r.upTo = sameUpTo_;
+                r.last = ended || round == 7;
+                roundsKept_ = round + 1;
             }
             decideOpen(c, false);
             watching_ = false;
@@ -3067,6 +3245,8 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
     tidy();
     mergeGaps();
     pairLeft();
+    differing_.clear();
+    keepDiffering_ = true;
     for (;;) {
         splitAndPair(th.c);
         decideOpen(th.c, false);
@@ -3075,6 +3255,7 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
         th.l -= th.l / 4;
         th.c = std::max(th.l / 3, 1);
     }
+    keepDiffering_ = false;
     refine();
     for (int k = 0; k < 2; ++k) {
         tidy();
