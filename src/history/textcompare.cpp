@@ -235,59 +235,181 @@ struct ttextcompare::tstate {
     // or later: the words of a unit are found without a search.
     std::vector<int> firstWordAt_[2];
 
+    // The scan of a text for words: per 64 characters a mask of the characters that are no
+    // part of a longer word (separators, marks and the padding past the text) and one of the
+    // marks, each a word of its own. Kept between comparisons.
+    std::vector<quint64> notInWord_, marks_;
+
+    // The two masks of sixteen characters, in bits 0 to 15. Characters from 256 on belong to
+    // words; the others are classed by their code, as the table of classes does.
+    static KODEX_INLINE void classify16(const char16_t* p, unsigned& notInWord, unsigned& mark) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i letter = _mm_set1_epi16(0x41);
+        // Codes from 256 on become a letter, so that the rest fit in bytes.
+        const __m128i wideLo = _mm_cmpeq_epi16(_mm_srli_epi16(lo, 8), zero);
+        const __m128i wideHi = _mm_cmpeq_epi16(_mm_srli_epi16(hi, 8), zero);
+        const __m128i b = _mm_packus_epi16(
+            _mm_or_si128(_mm_and_si128(wideLo, lo), _mm_andnot_si128(wideLo, letter)),
+            _mm_or_si128(_mm_and_si128(wideHi, hi), _mm_andnot_si128(wideHi, letter)));
+        auto eq = [&](__m128i x, int c)
+                      KODEX_INLINE { return _mm_cmpeq_epi8(x, _mm_set1_epi8(char(c))); };
+        auto upTo = [&](__m128i x, int c) KODEX_INLINE {
+            return _mm_cmpeq_epi8(_mm_subs_epu8(x, _mm_set1_epi8(char(c))), zero);
+        };
+        // 0x5B 0x7B 0x5D 0x7D 0x8D 0xAD; 0x3A 0x3B 0xFE 0xFF; 0x3D 0x3F.
+        const __m128i and20 = _mm_and_si128(b, _mm_set1_epi8(char(0xDF)));
+        const __m128i and01 = _mm_and_si128(b, _mm_set1_epi8(char(0xFE)));
+        const __m128i and02 = _mm_and_si128(b, _mm_set1_epi8(char(0xFD)));
+        const __m128i last = eq(and01, 0xFE);
+        const __m128i x8D = eq(b, 0x8D);
+        const __m128i separatorOnly = _mm_or_si128(_mm_or_si128(upTo(b, 0x20), x8D), last);
+        __m128i any = _mm_or_si128(upTo(b, 0x22), eq(b, 0x25));
+        any = _mm_or_si128(any, upTo(_mm_sub_epi8(b, _mm_set1_epi8(0x27)), 8));
+        any = _mm_or_si128(any, _mm_or_si128(eq(and20, 0x5B), eq(and20, 0x5D)));
+        any = _mm_or_si128(any, _mm_or_si128(eq(and20, 0x8D), eq(and01, 0x3A)));
+        any = _mm_or_si128(any, _mm_or_si128(eq(and02, 0x3D), last));
+        notInWord = unsigned(_mm_movemask_epi8(any));
+        mark = unsigned(_mm_movemask_epi8(_mm_andnot_si128(separatorOnly, any)));
+    }
+
+    // Up to eight characters of a word from p, zero past count, folded.
+    static KODEX_INLINE __m128i foldedPiece(const char16_t* p, int count, bool readable) {
+        __m128i v;
+        if (readable) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        } else {
+            char16_t c[8] = {};
+            std::memcpy(c, p, size_t(count) * sizeof(char16_t));
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        }
+        const __m128i zero = _mm_setzero_si128();
+        v = _mm_and_si128(v, _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                             _mm_set1_epi16(short(count))));
+        const __m128i high = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x80)), _mm_set1_epi16(0x2F)), zero);
+        if (_mm_movemask_epi8(high) != 0) {
+            alignas(16) char16_t c[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(c), v);
+            for (char16_t& x : c) x = fold(x);
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(c));
+        }
+        const __m128i lower = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(short(u'a'))), _mm_set1_epi16(25)),
+            zero);
+        return _mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(0x20)));
+    }
+
+    static KODEX_INLINE quint64 low64(__m128i v) { return quint64(_mm_cvtsi128_si64(v)); }
+    static KODEX_INLINE quint64 high64(__m128i v) {
+        return quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+    }
+    static KODEX_INLINE quint64 mixPiece(__m128i f) {
+        return low64(f) * 0x9E3779B97F4A7C15ull ^ high64(f) * 0xC2B2AE3D27D4EB4Full;
+    }
+
     void indexWords(int side) {
         std::vector<tword>& out = words_[side];
         std::vector<int>& sums = wordChars_[side];
+        std::vector<int>& ids = idsOf_[side];
+        std::vector<unsigned char>& bytes = lengthBytes_[side];
         out.clear();
         sums.assign(1, 0);
+        ids.clear();
+        bytes.assign(kLengthPad, 0);
         const char16_t* s = t[side];
         const int end = n[side];
-        int i = 0;
-        constexpr quint64 kBasis = 1469598103934665603ull, kPrime = 1099511628211ull;
-        auto push = [&](int start, int len, quint64 h) KODEX_INLINE {
-            out.push_back({start, len, h});
-            sums.push_back(sums.back() + len);
-        };
-        std::vector<int>& at = firstWordAt_[side];
-        at.resize(size_t(end) + 1);
-        int* const first = at.data();
-        // A word is hashed as it is scanned, and every position gets the first word starting
-        // there or later: the next word to come, or past a word's first character the one
-        // after it.
-        int next = 0;
-        while (i < end) {
-            const char16_t c = s[i];
-            if (hasClass(c, kPunctuation)) {
-                first[i] = next++;
-                push(i, 1, (kBasis ^ fold(c)) * kPrime);
-                ++i;
-                continue;
+        // The masks of every 64 characters, and one past the text that ends every word.
+        const size_t blocks = size_t(end + 63) / 64;
+        notInWord_.resize(blocks + 1);
+        marks_.resize(blocks + 1);
+        quint64* const apart = notInWord_.data();
+        quint64* const marks = marks_.data();
+        for (size_t b = 0; b < blocks; ++b) {
+            quint64 a = 0, m = 0;
+            const int from = int(b) * 64;
+            for (int k = 0; k < 64; k += 16) {
+                unsigned pa, pm;
+                if (from + k + 16 <= end) {
+                    classify16(s + from + k, pa, pm);
+                } else {
+                    // Past the text: blanks.
+                    char16_t c[16];
+                    const int have = std::clamp(end - from - k, 0, 16);
+                    std::fill(c, c + 16, u' ');
+                    std::memcpy(c, s + from + k, size_t(have) * sizeof(char16_t));
+                    classify16(c, pa, pm);
+                }
+                a |= quint64(pa) << k;
+                m |= quint64(pm) << k;
             }
-            if (hasClass(c, kSeparator)) {
-                first[i] = next;
-                ++i;
-                continue;
-            }
-            const int start = i;
-            first[i] = next;
-            quint64 h = (kBasis ^ fold(c)) * kPrime;
-            for (++i; i < end && !hasClass(s[i], kSeparator | kPunctuation); ++i) {
-                first[i] = next + 1;
-                h = (h ^ fold(s[i])) * kPrime;
-            }
-            push(start, i - start, h);
-            ++next;
+            apart[b] = a;
+            marks[b] = m;
         }
-        first[end] = next;
+        apart[blocks] = ~0ull;
+        marks[blocks] = 0;
+
+        // Every position gets the first word starting there or later, that is the number of
+        // words starting before it; it is filled eight at a time up to each word's start, the
+        // overshoot written again from the next. The padding takes the last overshoot.
+        std::vector<int>& at = firstWordAt_[side];
+        at.resize(size_t(end) + 1 + 8);
+        int* const first = at.data();
+        int filled = 0;
+        auto fillUpTo = [&](int last, int value) KODEX_INLINE {
+            const __m128i v = _mm_set1_epi32(value);
+            for (int q = filled; q <= last; q += 8) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + q), v);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + q + 4), v);
+            }
+            filled = last + 1;
+        };
+        int next = 0;
+        int chars = 0;
+        bool longWord = false;
+        quint64 inWordBefore = 0;  // the last character of the block before is in a word
+        for (size_t b = 0; b < blocks; ++b) {
+            const quint64 inWord = ~apart[b];
+            // A word starts at a mark, or at a character of a word after one that is not.
+            quint64 starts = marks[b] | (inWord & ~((inWord << 1) | inWordBefore));
+            inWordBefore = inWord >> 63;
+            while (starts != 0) {
+                const int off = std::countr_zero(starts);
+                starts &= starts - 1;
+                const int pos = int(b) * 64 + off;
+                // The characters up to the next one outside words, over two blocks; a mark
+                // is outside words itself and is one character long.
+                const quint64 ahead = (apart[b] >> off) | ((apart[b + 1] << 1) << (63 - off));
+                int len;
+                if (ahead != 0) {
+                    len = std::max(std::countr_zero(ahead), 1);
+                } else {
+                    len = 64 - off;
+                    for (size_t k = b + 1;; ++k) {
+                        if (apart[k] != 0) {
+                            len += std::countr_zero(apart[k]);
+                            break;
+                        }
+                        len += 64;
+                    }
+                }
+                fillUpTo(pos, next);
+                quint64 hash;
+                const int id = numberWord(side, next, pos, len, hash);
+                out.push_back({pos, len, hash, id});
+                chars += len;
+                sums.push_back(chars);
+                ids.push_back(id);
+                bytes.push_back((unsigned char)std::min(len, 255));
+                longWord |= len >= 255;
+                ++next;
+            }
+        }
+        fillUpTo(end, next);
         // The lengths as bytes, for comparing many at a time; the padding lets a read of
         // sixteen start anywhere from the word before the first.
-        std::vector<unsigned char>& bytes = lengthBytes_[side];
-        bytes.assign(out.size() + 2 * kLengthPad, 0);
-        bool longWord = false;
-        for (size_t k = 0; k < out.size(); ++k) {
-            bytes[k + kLengthPad] = (unsigned char)std::min(out[k].len, 255);
-            longWord |= out[k].len >= 255;
-        }
+        bytes.resize(bytes.size() + kLengthPad, 0);
         longWord_[side] = longWord;
     }
     // Each word's length, 255 standing for every longer one, after kLengthPad bytes.
@@ -338,33 +460,60 @@ struct ttextcompare::tstate {
         if (x.len != y.len || x.hash != y.hash) return false;
         const char16_t* a = t[sideX] + x.start;
         const char16_t* b = t[sideY] + y.start;
-        // Mostly the same characters: folding is needed only where they differ.
-        if (std::memcmp(a, b, size_t(x.len) * sizeof(char16_t)) == 0) return true;
-        for (int k = 0; k < x.len; ++k)
+        // Mostly the same characters: folding is needed only where they differ. Eight at a
+        // time, the last eight ending with the word.
+        const int len = x.len;
+        bool same = true;
+        if (len >= 8) {
+            for (int k = 0;; k += 8) {
+                const int from = std::min(k, len - 8);
+                const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + from));
+                const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + from));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(va, vb)) != 0xFFFF) {
+                    same = false;
+                    break;
+                }
+                if (from == len - 8) break;
+            }
+        } else {
+            for (int k = 0; k < len && same; ++k) same = a[k] == b[k];
+        }
+        if (same) return true;
+        for (int k = 0; k < len; ++k)
             if (fold(a[k]) != fold(b[k])) return false;
         return true;
     }
 
     // Numbers the distinct words of both texts, so that word equality is one comparison in
-    // the quadratic searches over word pairs.
-    // An open-addressed table from a word's hash to the first id with that hash, sized to
-    // twice the words at least, reused between comparisons.
+    // the quadratic searches over word pairs: ids in the order of first use, the words of A
+    // first.
+    // An open-addressed table from a word's key to the first id with that key. A word of up
+    // to eight characters is its own key (its folded characters and length), so that an
+    // equal key is an equal word; a longer one is keyed by its hash and length, and the ids
+    // of different words with that key are chained.
     struct tslot {
-        quint64 hash = 0;
+        quint64 key0 = 0, key1 = 0;
+        int len = 0;
         int id = -1;
     };
     std::vector<tslot> idOfHash_;
+    size_t idsUsed_ = 0;
     struct tidword {
         int side = 0;
         int index = 0;
-        int next = -1;  // another id whose words have the same hash
+        int next = -1;  // another id whose words have the same key
     };
     std::vector<tidword> ids_;
 
-    // The table holds one slot per distinct hash and grows with them (texts repeat their
+    // The table holds one slot per distinct key and grows with them (texts repeat their
     // words, so it stays small and in cache); a slot's id does not depend on where it lies.
     static size_t slotOf(quint64 hash, size_t mask) {
         return size_t((hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
+
+    static quint64 hashOfKey(const tslot& slot) {
+        return slot.len <= 8 ? slot.key0 * 0x9E3779B97F4A7C15ull ^ slot.key1 * 0xC2B2AE3D27D4EB4Full
+                             : slot.key0;
     }
 
     void growIds() {
@@ -374,7 +523,7 @@ struct ttextcompare::tstate {
         const size_t mask = idOfHash_.size() - 1;
         for (const tslot& slot : old) {
             if (slot.id < 0) continue;
-            size_t at = slotOf(slot.hash, mask);
+            size_t at = slotOf(hashOfKey(slot), mask);
             while (idOfHash_[at].id >= 0) at = (at + 1) & mask;
             idOfHash_[at] = slot;
         }
@@ -382,45 +531,61 @@ struct ttextcompare::tstate {
 
     std::vector<int> idsOf_[2];  // the ids of each text's words, in order
 
+    // Before the words of A are numbered.
     void numberWords() {
-        idsOf_[0].resize(words_[0].size());
-        idsOf_[1].resize(words_[1].size());
         idOfHash_.assign(256, tslot{});
-        size_t mask = idOfHash_.size() - 1;
-        size_t used = 0;
+        idsUsed_ = 0;
         ids_.clear();
-        for (int side = 0; side < 2; ++side) {
-            std::vector<tword>& list = words_[side];
-            for (size_t i = 0; i < list.size(); ++i) {
-                tword& w = list[i];
-                size_t at = slotOf(w.hash, mask);
-                while (idOfHash_[at].id >= 0 && idOfHash_[at].hash != w.hash) at = (at + 1) & mask;
-                int id = idOfHash_[at].id;
-                if (id < 0) {
+    }
+
+    // The id of word index of side, at pos, len characters long, and its hash (of its folded
+    // characters), as the words are found in text order.
+    KODEX_INLINE int numberWord(int side, int index, int pos, int len, quint64& hash) {
+        const char16_t* s = t[side] + pos;
+        const int end = n[side];
+        quint64 key0, key1;
+        const __m128i f = foldedPiece(s, std::min(len, 8), pos + 8 <= end);
+        if (len <= 8) {
+            key0 = low64(f);
+            key1 = high64(f);
+            hash = key0 * 0x9E3779B97F4A7C15ull ^ key1 * 0xC2B2AE3D27D4EB4Full;
+        } else {
+            quint64 h = mixPiece(f);
+            for (int k = 8; k < len; k += 8)
+                h = h * 0xFF51AFD7ED558CCDull ^
+                    mixPiece(foldedPiece(s + k, std::min(len - k, 8), pos + k + 8 <= end));
+            hash = h;
+            key0 = h;
+            key1 = 0;
+        }
+        size_t mask = idOfHash_.size() - 1;
+        size_t at = slotOf(hash, mask);
+        for (;;) {
+            const tslot& slot = idOfHash_[at];
+            if (slot.id < 0 || (slot.key0 == key0 && slot.key1 == key1 && slot.len == len)) break;
+            at = (at + 1) & mask;
+        }
+        int id = idOfHash_[at].id;
+        if (id < 0) {
+            id = int(ids_.size());
+            idOfHash_[at] = {key0, key1, len, id};
+            if (2 * ++idsUsed_ > idOfHash_.size()) growIds();
+            ids_.push_back({side, index, -1});
+        } else if (len > 8) {
+            const tword w{pos, len, hash, 0};
+            for (;;) {
+                const tidword& r = ids_[size_t(id)];
+                if (foldedEqual(r.side, words_[r.side][size_t(r.index)], side, w)) break;
+                if (r.next < 0) {
+                    ids_[size_t(id)].next = int(ids_.size());
                     id = int(ids_.size());
-                    idOfHash_[at] = {w.hash, id};
-                    if (2 * ++used > idOfHash_.size()) {
-                        growIds();
-                        mask = idOfHash_.size() - 1;
-                    }
-                    ids_.push_back({side, int(i), -1});
-                } else {
-                    for (;;) {
-                        const tidword& r = ids_[size_t(id)];
-                        if (foldedEqual(r.side, words_[r.side][size_t(r.index)], side, w)) break;
-                        if (r.next < 0) {
-                            ids_[size_t(id)].next = int(ids_.size());
-                            id = int(ids_.size());
-                            ids_.push_back({side, int(i), -1});
-                            break;
-                        }
-                        id = r.next;
-                    }
+                    ids_.push_back({side, index, -1});
+                    break;
                 }
-                w.id = id;
-                idsOf_[side][i] = id;
+                id = r.next;
             }
         }
+        return id;
     }
 
     static bool wordEqual(const tword& x, const tword& y) { return x.id == y.id; }
@@ -2755,9 +2920,9 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
     splitLines(0);
     splitLines(1);
     if (p.u[0].empty() && p.u[1].empty()) return;
+    numberWords();
     indexWords(0);
     indexWords(1);
-    numberWords();
     gramsMade_[0] = gramsMade_[1] = 0;
     gramSetFor_ = nullptr;
     // Texts of very many lines or words, or with very long lines, would likely run out of the
