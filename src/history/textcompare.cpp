@@ -309,23 +309,41 @@ struct ttextcompare::tstate {
         return low64(f) * 0x9E3779B97F4A7C15ull ^ high64(f) * 0xC2B2AE3D27D4EB4Full;
     }
 
+    // For each byte of a mask of word starts, the number of starts below each of its eight
+    // bits, a byte each.
+    static constexpr std::array<quint64, 256> kStartsBelow = [] {
+        std::array<quint64, 256> t{};
+        for (int m = 0; m < 256; ++m) {
+            int below = 0;
+            for (int k = 0; k < 8; ++k) {
+                t[size_t(m)] |= quint64(below) << (8 * k);
+                below += (m >> k) & 1;
+            }
+        }
+        return t;
+    }();
+
+    std::vector<quint64> wordStarts_;  // the word starts of every 64 characters
+
     void indexWords(int side) {
-        std::vector<tword>& out = words_[side];
-        std::vector<int>& sums = wordChars_[side];
-        std::vector<int>& ids = idsOf_[side];
-        std::vector<unsigned char>& bytes = lengthBytes_[side];
-        out.clear();
-        sums.assign(1, 0);
-        ids.clear();
-        bytes.assign(kLengthPad, 0);
         const char16_t* s = t[side];
         const int end = n[side];
         // The masks of every 64 characters, and one past the text that ends every word.
         const size_t blocks = size_t(end + 63) / 64;
         notInWord_.resize(blocks + 1);
         marks_.resize(blocks + 1);
+        wordStarts_.resize(blocks);
         quint64* const apart = notInWord_.data();
         quint64* const marks = marks_.data();
+        quint64* const startsAt = wordStarts_.data();
+        // Every position (and the end) gets the first word starting there or later, that is
+        // the number of words starting before it, eight at a time from the starts.
+        std::vector<int>& at = firstWordAt_[side];
+        at.resize(blocks * 64 + 1);
+        int* const first = at.data();
+        const __m128i zero = _mm_setzero_si128();
+        int count = 0;
+        quint64 inWordBefore = 0;  // the last character of the block before is in a word
         for (size_t b = 0; b < blocks; ++b) {
             quint64 a = 0, m = 0;
             const int from = int(b) * 64;
@@ -346,70 +364,77 @@ struct ttextcompare::tstate {
             }
             apart[b] = a;
             marks[b] = m;
+            // A word starts at a mark, or at a character of a word after one that is not.
+            const quint64 inWord = ~a;
+            const quint64 starts = m | (inWord & ~((inWord << 1) | inWordBefore));
+            inWordBefore = inWord >> 63;
+            startsAt[b] = starts;
+            for (int g = 0; g < 64; g += 8) {
+                const unsigned byte = unsigned(starts >> g) & 0xFF;
+                const quint64 below = kStartsBelow[byte];
+                const __m128i eight = _mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(below)), zero);
+                const __m128i base = _mm_set1_epi32(count);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + from + g),
+                                 _mm_add_epi32(_mm_unpacklo_epi16(eight, zero), base));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + from + g + 4),
+                                 _mm_add_epi32(_mm_unpackhi_epi16(eight, zero), base));
+                count += int(below >> 56) + int(byte >> 7);
+            }
         }
         apart[blocks] = ~0ull;
         marks[blocks] = 0;
+        first[end] = count;
 
-        // Every position gets the first word starting there or later, that is the number of
-        // words starting before it; it is filled eight at a time up to each word's start, the
-        // overshoot written again from the next. The padding takes the last overshoot.
-        std::vector<int>& at = firstWordAt_[side];
-        at.resize(size_t(end) + 1 + 8);
-        int* const first = at.data();
-        int filled = 0;
-        auto fillUpTo = [&](int last, int value) KODEX_INLINE {
-            const __m128i v = _mm_set1_epi32(value);
-            for (int q = filled; q <= last; q += 8) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + q), v);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + q + 4), v);
-            }
-            filled = last + 1;
-        };
+        std::vector<tword>& out = words_[side];
+        std::vector<int>& sums = wordChars_[side];
+        std::vector<int>& ids = idsOf_[side];
+        std::vector<unsigned char>& bytes = lengthBytes_[side];
+        out.resize(size_t(count));
+        sums.resize(size_t(count) + 1);
+        ids.resize(size_t(count));
+        // The lengths as bytes, for comparing many at a time; the padding lets a read of
+        // sixteen start anywhere from the word before the first.
+        bytes.resize(size_t(count) + 2 * kLengthPad);
+        std::memset(bytes.data(), 0, kLengthPad);
+        std::memset(bytes.data() + kLengthPad + count, 0, kLengthPad);
+        tword* const words = out.data();
+        int* const charsBefore = sums.data();
+        int* const idOf = ids.data();
+        unsigned char* const lengths = bytes.data() + kLengthPad;
+        charsBefore[0] = 0;
         int next = 0;
         int chars = 0;
         bool longWord = false;
-        quint64 inWordBefore = 0;  // the last character of the block before is in a word
         for (size_t b = 0; b < blocks; ++b) {
-            const quint64 inWord = ~apart[b];
-            // A word starts at a mark, or at a character of a word after one that is not.
-            quint64 starts = marks[b] | (inWord & ~((inWord << 1) | inWordBefore));
-            inWordBefore = inWord >> 63;
+            quint64 starts = startsAt[b];
             while (starts != 0) {
-                const int off = std::countr_zero(starts);
-                starts &= starts - 1;
-                const int pos = int(b) * 64 + off;
-                // The characters up to the next one outside words, over two blocks; a mark
-                // is outside words itself and is one character long.
-                const quint64 ahead = (apart[b] >> off) | ((apart[b + 1] << 1) << (63 - off));
-                int len;
-                if (ahead != 0) {
-                    len = std::max(std::countr_zero(ahead), 1);
-                } else {
-                    len = 64 - off;
-                    for (size_t k = b + 1;; ++k) {
-                        if (apart[k] != 0) {
-                            len += std::countr_zero(apart[k]);
-                            break;
-                        }
-                        len += 64;
-                    }
+                const quint64 bit = starts & (0 - starts);
+                starts ^= bit;
+                const int pos = int(b) * 64 + __builtin_ctzll(bit);
+                // The first character from pos on that is outside words ends the word; a
+                // mark is outside words itself and is one character long.
+                const quint64 here = apart[b] & (0 - bit);
+                const quint64 after = apart[b + 1];
+                int wordEnd = here != 0 ? __builtin_ctzll(here) + int(b) * 64
+                                        : __builtin_ctzll(after | (1ull << 63)) + int(b + 1) * 64;
+                if (here == 0 && after == 0) {
+                    size_t k = b + 2;
+                    while (apart[k] == 0) ++k;
+                    wordEnd = __builtin_ctzll(apart[k]) + int(k) * 64;
                 }
-                fillUpTo(pos, next);
+                int len = wordEnd - pos;
+                len += int(len == 0);
                 quint64 hash;
                 const int id = numberWord(side, next, pos, len, hash);
-                out.push_back({pos, len, hash, id});
+                words[next] = {pos, len, hash, id};
                 chars += len;
-                sums.push_back(chars);
-                ids.push_back(id);
-                bytes.push_back((unsigned char)std::min(len, 255));
+                charsBefore[next + 1] = chars;
+                idOf[next] = id;
+                lengths[next] = (unsigned char)(len < 255 ? len : 255);
                 longWord |= len >= 255;
                 ++next;
             }
         }
-        fillUpTo(end, next);
-        // The lengths as bytes, for comparing many at a time; the padding lets a read of
-        // sixteen start anywhere from the word before the first.
-        bytes.resize(bytes.size() + kLengthPad, 0);
         longWord_[side] = longWord;
     }
     // Each word's length, 255 standing for every longer one, after kLengthPad bytes.
@@ -488,12 +513,12 @@ struct ttextcompare::tstate {
     // the quadratic searches over word pairs: ids in the order of first use, the words of A
     // first.
     // An open-addressed table from a word's key to the first id with that key. A word of up
-    // to eight characters is its own key (its folded characters and length), so that an
-    // equal key is an equal word; a longer one is keyed by its hash and length, and the ids
-    // of different words with that key are chained.
+    // to eight characters is its own key (its folded characters, zero past its end), so that
+    // an equal key is an equal word; a longer one is keyed by its hash and its length, with
+    // the top bit set (which no key of a short word has along with a zero seventh character),
+    // and the ids of different words with that key are chained.
     struct tslot {
         quint64 key0 = 0, key1 = 0;
-        int len = 0;
         int id = -1;
     };
     std::vector<tslot> idOfHash_;
@@ -505,15 +530,16 @@ struct ttextcompare::tstate {
     };
     std::vector<tidword> ids_;
 
+    // Every bit of the key reaches the low half, from which the slot is taken.
+    static KODEX_INLINE quint64 mixKey(quint64 key0, quint64 key1) {
+        const quint64 h = key0 * 0x9E3779B97F4A7C15ull ^ key1 * 0xC2B2AE3D27D4EB4Full;
+        return h ^ (h >> 32);
+    }
+
     // The table holds one slot per distinct key and grows with them (texts repeat their
     // words, so it stays small and in cache); a slot's id does not depend on where it lies.
     static size_t slotOf(quint64 hash, size_t mask) {
         return size_t((hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-    }
-
-    static quint64 hashOfKey(const tslot& slot) {
-        return slot.len <= 8 ? slot.key0 * 0x9E3779B97F4A7C15ull ^ slot.key1 * 0xC2B2AE3D27D4EB4Full
-                             : slot.key0;
     }
 
     void growIds() {
@@ -523,7 +549,7 @@ struct ttextcompare::tstate {
         const size_t mask = idOfHash_.size() - 1;
         for (const tslot& slot : old) {
             if (slot.id < 0) continue;
-            size_t at = slotOf(hashOfKey(slot), mask);
+            size_t at = slotOf(mixKey(slot.key0, slot.key1), mask);
             while (idOfHash_[at].id >= 0) at = (at + 1) & mask;
             idOfHash_[at] = slot;
         }
@@ -538,54 +564,61 @@ struct ttextcompare::tstate {
         ids_.clear();
     }
 
+    // The slot of a key: its own, or the empty one where it goes.
+    KODEX_INLINE size_t slotOfKey(quint64 key0, quint64 key1) const {
+        const size_t mask = idOfHash_.size() - 1;
+        size_t at = slotOf(mixKey(key0, key1), mask);
+        for (;;) {
+            const tslot& slot = idOfHash_[at];
+            if ((((slot.key0 ^ key0) | (slot.key1 ^ key1)) == 0) | (slot.id < 0)) return at;
+            at = (at + 1) & mask;
+        }
+    }
+
+    KODEX_INLINE int newId(size_t at, quint64 key0, quint64 key1, int side, int index) {
+        const int id = int(ids_.size());
+        idOfHash_[at] = {key0, key1, id};
+        ids_.push_back({side, index, -1});
+        if (2 * ++idsUsed_ > idOfHash_.size()) growIds();
+        return id;
+    }
+
     // The id of word index of side, at pos, len characters long, and its hash (of its folded
     // characters), as the words are found in text order.
     KODEX_INLINE int numberWord(int side, int index, int pos, int len, quint64& hash) {
+        if (len > 8) return numberLongWord(side, index, pos, len, hash);
+        const __m128i f = foldedPiece(t[side] + pos, len, pos + 8 <= n[side]);
+        const quint64 key0 = low64(f), key1 = high64(f);
+        hash = mixKey(key0, key1);
+        const size_t at = slotOfKey(key0, key1);
+        const int id = idOfHash_[at].id;
+        return id >= 0 ? id : newId(at, key0, key1, side, index);
+    }
+
+    int numberLongWord(int side, int index, int pos, int len, quint64& hash) {
         const char16_t* s = t[side] + pos;
         const int end = n[side];
-        quint64 key0, key1;
-        const __m128i f = foldedPiece(s, std::min(len, 8), pos + 8 <= end);
-        if (len <= 8) {
-            key0 = low64(f);
-            key1 = high64(f);
-            hash = key0 * 0x9E3779B97F4A7C15ull ^ key1 * 0xC2B2AE3D27D4EB4Full;
-        } else {
-            quint64 h = mixPiece(f);
-            for (int k = 8; k < len; k += 8)
-                h = h * 0xFF51AFD7ED558CCDull ^
-                    mixPiece(foldedPiece(s + k, std::min(len - k, 8), pos + k + 8 <= end));
-            hash = h;
-            key0 = h;
-            key1 = 0;
-        }
-        size_t mask = idOfHash_.size() - 1;
-        size_t at = slotOf(hash, mask);
-        for (;;) {
-            const tslot& slot = idOfHash_[at];
-            if (slot.id < 0 || (slot.key0 == key0 && slot.key1 == key1 && slot.len == len)) break;
-            at = (at + 1) & mask;
-        }
+        quint64 h = mixPiece(foldedPiece(s, 8, pos + 8 <= end));
+        for (int k = 8; k < len; k += 8)
+            h = h * 0xFF51AFD7ED558CCDull ^
+                mixPiece(foldedPiece(s + k, std::min(len - k, 8), pos + k + 8 <= end));
+        hash = h;
+        const quint64 key1 = quint64(len) | (1ull << 63);
+        const size_t at = slotOfKey(h, key1);
         int id = idOfHash_[at].id;
-        if (id < 0) {
-            id = int(ids_.size());
-            idOfHash_[at] = {key0, key1, len, id};
-            if (2 * ++idsUsed_ > idOfHash_.size()) growIds();
-            ids_.push_back({side, index, -1});
-        } else if (len > 8) {
-            const tword w{pos, len, hash, 0};
-            for (;;) {
-                const tidword& r = ids_[size_t(id)];
-                if (foldedEqual(r.side, words_[r.side][size_t(r.index)], side, w)) break;
-                if (r.next < 0) {
-                    ids_[size_t(id)].next = int(ids_.size());
-                    id = int(ids_.size());
-                    ids_.push_back({side, index, -1});
-                    break;
-                }
-                id = r.next;
+        if (id < 0) return newId(at, h, key1, side, index);
+        const tword w{pos, len, h, 0};
+        for (;;) {
+            const tidword& r = ids_[size_t(id)];
+            if (foldedEqual(r.side, words_[r.side][size_t(r.index)], side, w)) return id;
+            if (r.next < 0) {
+                const int added = int(ids_.size());
+                ids_[size_t(id)].next = added;
+                ids_.push_back({side, index, -1});
+                return added;
             }
+            id = r.next;
         }
-        return id;
     }
 
     static bool wordEqual(const tword& x, const tword& y) { return x.id == y.id; }
