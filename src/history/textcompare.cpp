@@ -1220,18 +1220,73 @@ struct ttextcompare::tstate {
     // The runs of q lengths from every word of a side on; a run of q lengths is the run of
     // q - 1 lengths from the same word extended by the next length.
     const std::vector<quint64>& gramsOf(int side, int q) {
-        std::vector<quint64>& at = gramAt_[side][q];
+        const std::vector<quint64>& at = gramAt_[side][q];
         if ((gramsMade_[side] & (1u << q)) != 0) return at;
-        const std::vector<tword>& all = words_[side];
-        at.resize(all.size());
-        if (q <= 1) {
-            for (size_t i = 0; i < all.size(); ++i) at[i] = q == 0 ? 0 : quint64(all[i].len);
-        } else {
-            const std::vector<quint64>& shorter = gramsOf(side, q - 1);
-            for (size_t i = 0; i + size_t(q) <= all.size(); ++i)
-                at[i] = shorter[i] * 1000003ull + quint64(all[i + size_t(q) - 1].len);
+        return makeGrams(side, q);
+    }
+
+    const std::vector<quint64>& makeGrams(int side, int q) {
+        std::vector<quint64>& at = gramAt_[side][q];
+        const size_t count = words_[side].size();
+        if (q == 0) {
+            at.assign(count, 0);
+            gramsMade_[side] |= 1u;
+            return at;
         }
-        gramsMade_[side] |= (1u << q);
+        // Every order from 1 to q not made yet, in one pass over the lengths (the running
+        // sums of the lengths are compact): runs that end past the last word are left out.
+        quint64* out[5] = {};
+        for (int r = 1; r <= q; ++r) {
+            if ((gramsMade_[side] & (1u << r)) != 0) continue;
+            gramAt_[side][r].resize(count);
+            out[r] = gramAt_[side][r].data();
+            gramsMade_[side] |= (1u << r);
+        }
+        const int* const sums = wordChars_[side].data();
+        auto length = [sums](size_t i) KODEX_INLINE { return quint64(sums[i + 1] - sums[i]); };
+        constexpr quint64 kBase = 1000003ull;
+        size_t i = 0;
+        if (count >= 4 && q == 4 && out[1] != nullptr && out[2] != nullptr && out[3] != nullptr) {
+            quint64* const out1 = out[1];
+            quint64* const out2 = out[2];
+            quint64* const out3 = out[3];
+            quint64* const out4 = out[4];
+            quint64 l1 = length(0), l2 = length(1), l3 = length(2);
+            for (; i + 4 <= count; ++i) {
+                const quint64 l0 = l1;
+                l1 = l2;
+                l2 = l3;
+                l3 = length(i + 3);
+                const quint64 g2 = l0 * kBase + l1;
+                const quint64 g3 = g2 * kBase + l2;
+                out1[i] = l0;
+                out2[i] = g2;
+                out3[i] = g3;
+                out4[i] = g3 * kBase + l3;
+            }
+        } else if (count >= 4 && q == 4) {
+            quint64 l1 = length(0), l2 = length(1), l3 = length(2);
+            for (; i + 4 <= count; ++i) {
+                const quint64 l0 = l1;
+                l1 = l2;
+                l2 = l3;
+                l3 = length(i + 3);
+                const quint64 g2 = l0 * kBase + l1;
+                const quint64 g3 = g2 * kBase + l2;
+                if (out[1] != nullptr) out[1][i] = l0;
+                if (out[2] != nullptr) out[2][i] = g2;
+                if (out[3] != nullptr) out[3][i] = g3;
+                out[4][i] = g3 * kBase + l3;
+            }
+        }
+        for (; i < count; ++i) {
+            quint64 g = length(i);
+            if (out[1] != nullptr) out[1][i] = g;
+            for (int r = 2; r <= q && i + size_t(r) <= count; ++r) {
+                g = g * kBase + length(i + size_t(r) - 1);
+                if (out[r] != nullptr) out[r][i] = g;
+            }
+        }
         return at;
     }
 
