@@ -344,24 +344,23 @@ struct ttextcompare::tstate {
         const __m128i zero = _mm_setzero_si128();
         int count = 0;
         quint64 inWordBefore = 0;  // the last character of the block before is in a word
+        const size_t whole = size_t(end) / 64;
         for (size_t b = 0; b < blocks; ++b) {
-            quint64 a = 0, m = 0;
             const int from = int(b) * 64;
-            for (int k = 0; k < 64; k += 16) {
-                unsigned pa, pm;
-                if (from + k + 16 <= end) {
-                    classify16(s + from + k, pa, pm);
-                } else {
-                    // Past the text: blanks.
-                    char16_t c[16];
-                    const int have = std::clamp(end - from - k, 0, 16);
-                    std::fill(c, c + 16, u' ');
-                    std::memcpy(c, s + from + k, size_t(have) * sizeof(char16_t));
-                    classify16(c, pa, pm);
-                }
-                a |= quint64(pa) << k;
-                m |= quint64(pm) << k;
+            unsigned pa[4], pm[4];
+            if (b < whole) {
+                for (int k = 0; k < 4; ++k) classify16(s + from + 16 * k, pa[k], pm[k]);
+            } else {
+                // Past the text: blanks.
+                char16_t c[64];
+                std::fill(c, c + 64, u' ');
+                std::memcpy(c, s + from, size_t(end - from) * sizeof(char16_t));
+                for (int k = 0; k < 4; ++k) classify16(c + 16 * k, pa[k], pm[k]);
             }
+            const quint64 a =
+                quint64(pa[0]) | quint64(pa[1]) << 16 | quint64(pa[2]) << 32 | quint64(pa[3]) << 48;
+            const quint64 m =
+                quint64(pm[0]) | quint64(pm[1]) << 16 | quint64(pm[2]) << 32 | quint64(pm[3]) << 48;
             apart[b] = a;
             marks[b] = m;
             // A word starts at a mark, or at a character of a word after one that is not.
@@ -425,7 +424,7 @@ struct ttextcompare::tstate {
                 int len = wordEnd - pos;
                 len += int(len == 0);
                 quint64 hash;
-                const int id = numberWord(side, next, pos, len, hash);
+                const int id = numberWord(s, end, side, next, pos, len, hash);
                 words[next] = {pos, len, hash, id};
                 chars += len;
                 charsBefore[next + 1] = chars;
@@ -522,6 +521,7 @@ struct ttextcompare::tstate {
         int id = -1;
     };
     std::vector<tslot> idOfHash_;
+    size_t idMask_ = 0;  // the table's size less one
     size_t idsUsed_ = 0;
     struct tidword {
         int side = 0;
@@ -547,6 +547,7 @@ struct ttextcompare::tstate {
         old.swap(idOfHash_);
         idOfHash_.assign(old.size() * 2, tslot{});
         const size_t mask = idOfHash_.size() - 1;
+        idMask_ = mask;
         for (const tslot& slot : old) {
             if (slot.id < 0) continue;
             size_t at = slotOf(mixKey(slot.key0, slot.key1), mask);
@@ -560,13 +561,14 @@ struct ttextcompare::tstate {
     // Before the words of A are numbered.
     void numberWords() {
         idOfHash_.assign(256, tslot{});
+        idMask_ = 255;
         idsUsed_ = 0;
         ids_.clear();
     }
 
     // The slot of a key: its own, or the empty one where it goes.
     KODEX_INLINE size_t slotOfKey(quint64 key0, quint64 key1) const {
-        const size_t mask = idOfHash_.size() - 1;
+        const size_t mask = idMask_;
         size_t at = slotOf(mixKey(key0, key1), mask);
         for (;;) {
             const tslot& slot = idOfHash_[at];
@@ -575,7 +577,7 @@ struct ttextcompare::tstate {
         }
     }
 
-    KODEX_INLINE int newId(size_t at, quint64 key0, quint64 key1, int side, int index) {
+    int newId(size_t at, quint64 key0, quint64 key1, int side, int index) {
         const int id = int(ids_.size());
         idOfHash_[at] = {key0, key1, id};
         ids_.push_back({side, index, -1});
@@ -585,9 +587,10 @@ struct ttextcompare::tstate {
 
     // The id of word index of side, at pos, len characters long, and its hash (of its folded
     // characters), as the words are found in text order.
-    KODEX_INLINE int numberWord(int side, int index, int pos, int len, quint64& hash) {
+    KODEX_INLINE int numberWord(const char16_t* s, int end, int side, int index, int pos, int len,
+                                quint64& hash) {
         if (len > 8) return numberLongWord(side, index, pos, len, hash);
-        const __m128i f = foldedPiece(t[side] + pos, len, pos + 8 <= n[side]);
+        const __m128i f = foldedPiece(s + pos, len, pos + 8 <= end);
         const quint64 key0 = low64(f), key1 = high64(f);
         hash = mixKey(key0, key1);
         const size_t at = slotOfKey(key0, key1);
