@@ -274,19 +274,17 @@ struct ttextcompare::tstate {
         mark = unsigned(_mm_movemask_epi8(_mm_andnot_si128(separatorOnly, any)));
     }
 
-    // Up to eight characters of a word from p, zero past count, folded.
-    static KODEX_INLINE __m128i foldedPiece(const char16_t* p, int count, bool readable) {
-        __m128i v;
-        if (readable) {
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        } else {
-            char16_t c[8] = {};
-            std::memcpy(c, p, size_t(count) * sizeof(char16_t));
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-        }
+    // Lanes below a count of characters, for counts 0 to 8.
+    alignas(16) static constexpr std::array<std::array<quint16, 8>, 9> kLanesBelow = [] {
+        std::array<std::array<quint16, 8>, 9> t{};
+        for (int n = 0; n <= 8; ++n)
+            for (int k = 0; k < n; ++k) t[size_t(n)][size_t(k)] = 0xFFFF;
+        return t;
+    }();
+
+    // Eight characters, folded.
+    static KODEX_INLINE __m128i folded(__m128i v) {
         const __m128i zero = _mm_setzero_si128();
-        v = _mm_and_si128(v, _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                                             _mm_set1_epi16(short(count))));
         const __m128i high = _mm_cmpeq_epi16(
             _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x80)), _mm_set1_epi16(0x2F)), zero);
         if (_mm_movemask_epi8(high) != 0) {
@@ -299,6 +297,26 @@ struct ttextcompare::tstate {
             _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(short(u'a'))), _mm_set1_epi16(25)),
             zero);
         return _mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(0x20)));
+    }
+
+    // Up to eight characters of a word from p, zero past count; readable: eight characters
+    // can be read from p.
+    static KODEX_INLINE __m128i piece(const char16_t* p, int count, bool readable) {
+        __m128i v;
+        if (readable) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        } else {
+            char16_t c[8] = {};
+            std::memcpy(c, p, size_t(count) * sizeof(char16_t));
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        }
+        return _mm_and_si128(
+            v, _mm_load_si128(reinterpret_cast<const __m128i*>(kLanesBelow[size_t(count)].data())));
+    }
+
+    // Up to eight characters of a word from p, zero past count, folded.
+    static KODEX_INLINE __m128i foldedPiece(const char16_t* p, int count, bool readable) {
+        return folded(piece(p, count, readable));
     }
 
     static KODEX_INLINE quint64 low64(__m128i v) { return quint64(_mm_cvtsi128_si64(v)); }
@@ -404,36 +422,55 @@ struct ttextcompare::tstate {
         int next = 0;
         int chars = 0;
         bool longWord = false;
-        for (size_t b = 0; b < blocks; ++b) {
-            quint64 starts = startsAt[b];
-            while (starts != 0) {
-                const quint64 bit = starts & (0 - starts);
-                starts ^= bit;
-                const int pos = int(b) * 64 + __builtin_ctzll(bit);
-                // The first character from pos on that is outside words ends the word; a
-                // mark is outside words itself and is one character long.
-                const quint64 here = apart[b] & (0 - bit);
-                const quint64 after = apart[b + 1];
-                int wordEnd = here != 0 ? __builtin_ctzll(here) + int(b) * 64
-                                        : __builtin_ctzll(after | (1ull << 63)) + int(b + 1) * 64;
-                if (here == 0 && after == 0) {
-                    size_t k = b + 2;
-                    while (apart[k] == 0) ++k;
-                    wordEnd = __builtin_ctzll(apart[k]) + int(k) * 64;
+        // In the blocks before the last ones eight characters can be read from every word.
+        const size_t readable = end >= 71 ? size_t(end - 71) / 64 + 1 : 0;
+        auto scan = [&](size_t from, size_t to, auto canRead) KODEX_INLINE {
+            for (size_t b = from; b < to; ++b) {
+                quint64 starts = startsAt[b];
+                while (starts != 0) {
+                    const quint64 bit = starts & (0 - starts);
+                    starts ^= bit;
+                    const int pos = int(b) * 64 + __builtin_ctzll(bit);
+                    // The first character from pos on that is outside words ends the word; a
+                    // mark is outside words itself and is one character long.
+                    const quint64 here = apart[b] & (0 - bit);
+                    const quint64 after = apart[b + 1];
+                    int wordEnd = here != 0
+                                      ? __builtin_ctzll(here) + int(b) * 64
+                                      : __builtin_ctzll(after | (1ull << 63)) + int(b + 1) * 64;
+                    if (here == 0 && after == 0) {
+                        size_t k = b + 2;
+                        while (apart[k] == 0) ++k;
+                        wordEnd = __builtin_ctzll(apart[k]) + int(k) * 64;
+                    }
+                    int len = wordEnd - pos;
+                    len += int(len == 0);
+                    quint64 hash;
+                    int id;
+                    if (len <= 8) {
+                        const bool whole = decltype(canRead)::value || pos + 8 <= end;
+                        const __m128i f = folded(piece(s + pos, len, whole));
+                        const quint64 key0 = low64(f), key1 = high64(f);
+                        hash = mixKey(key0, key1);
+                        const size_t at = slotOfKey(key0, key1);
+                        id = idOfHash_[at].id;
+                        if (id < 0) id = newId(at, key0, key1, side, next);
+                        lengths[next] = (unsigned char)len;
+                    } else {
+                        id = numberLongWord(side, next, pos, len, hash);
+                        lengths[next] = (unsigned char)(len < 255 ? len : 255);
+                        longWord |= len >= 255;
+                    }
+                    words[next] = {pos, len, hash, id};
+                    chars += len;
+                    charsBefore[next + 1] = chars;
+                    idOf[next] = id;
+                    ++next;
                 }
-                int len = wordEnd - pos;
-                len += int(len == 0);
-                quint64 hash;
-                const int id = numberWord(s, end, side, next, pos, len, hash);
-                words[next] = {pos, len, hash, id};
-                chars += len;
-                charsBefore[next + 1] = chars;
-                idOf[next] = id;
-                lengths[next] = (unsigned char)(len < 255 ? len : 255);
-                longWord |= len >= 255;
-                ++next;
             }
-        }
+        };
+        scan(0, std::min(readable, blocks), std::true_type{});
+        scan(std::min(readable, blocks), blocks, std::false_type{});
         longWord_[side] = longWord;
     }
     // Each word's length, 255 standing for every longer one, after kLengthPad bytes.
@@ -585,19 +622,8 @@ struct ttextcompare::tstate {
         return id;
     }
 
-    // The id of word index of side, at pos, len characters long, and its hash (of its folded
-    // characters), as the words are found in text order.
-    KODEX_INLINE int numberWord(const char16_t* s, int end, int side, int index, int pos, int len,
-                                quint64& hash) {
-        if (len > 8) return numberLongWord(side, index, pos, len, hash);
-        const __m128i f = foldedPiece(s + pos, len, pos + 8 <= end);
-        const quint64 key0 = low64(f), key1 = high64(f);
-        hash = mixKey(key0, key1);
-        const size_t at = slotOfKey(key0, key1);
-        const int id = idOfHash_[at].id;
-        return id >= 0 ? id : newId(at, key0, key1, side, index);
-    }
-
+    // The id of word index of side, at pos, len characters long (more than eight), and its
+    // hash (of its folded characters), as the words are found in text order.
     int numberLongWord(int side, int index, int pos, int len, quint64& hash) {
         const char16_t* s = t[side] + pos;
         const int end = n[side];
