@@ -422,8 +422,8 @@ struct ttextcompare::tstate {
         int next = 0;
         int chars = 0;
         bool longWord = false;
-        // In the blocks before the last ones eight characters can be read from every word.
-        const size_t readable = end >= 71 ? size_t(end - 71) / 64 + 1 : 0;
+        // In the blocks before the last ones sixteen characters can be read from every word.
+        const size_t readable = end >= 79 ? size_t(end - 79) / 64 + 1 : 0;
         auto scan = [&](size_t from, size_t to, auto canRead) KODEX_INLINE {
             for (size_t b = from; b < to; ++b) {
                 quint64 starts = startsAt[b];
@@ -455,6 +455,17 @@ struct ttextcompare::tstate {
                         const size_t at = slotOfKey(key0, key1);
                         id = idOfHash_[at].id;
                         if (id < 0) id = newId(at, key0, key1, side, next);
+                        lengths[next] = (unsigned char)len;
+                    } else if (len <= 16) {
+                        const bool whole = decltype(canRead)::value || pos + 16 <= end;
+                        const __m128i f0 =
+                            folded(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos)));
+                        const __m128i f1 = folded(piece(s + pos + 8, len - 8, whole));
+                        const quint64 key[4] = {low64(f0), high64(f0), low64(f1), high64(f1)};
+                        hash = mixKey16(key);
+                        const size_t at = slotOfKey16(key, hash);
+                        id = idOf16_[at].id;
+                        if (id < 0) id = newId16(at, key, side, next);
                         lengths[next] = (unsigned char)len;
                     } else {
                         id = numberLongWord(side, next, pos, len, hash);
@@ -550,9 +561,10 @@ struct ttextcompare::tstate {
     // first.
     // An open-addressed table from a word's key to the first id with that key. A word of up
     // to eight characters is its own key (its folded characters, zero past its end), so that
-    // an equal key is an equal word; a longer one is keyed by its hash and its length, with
-    // the top bit set (which no key of a short word has along with a zero seventh character),
-    // and the ids of different words with that key are chained.
+    // an equal key is an equal word (words of nine to sixteen have a table like it, below); a
+    // longer one is keyed by its hash and its length, with the top bit set (which no key of a
+    // short word has along with a zero seventh character), and the ids of different words
+    // with that key are chained.
     struct tslot {
         quint64 key0 = 0, key1 = 0;
         int id = -1;
@@ -600,6 +612,9 @@ struct ttextcompare::tstate {
         idOfHash_.assign(256, tslot{});
         idMask_ = 255;
         idsUsed_ = 0;
+        idOf16_.assign(64, tslot16{});
+        idMask16_ = 63;
+        ids16Used_ = 0;
         ids_.clear();
     }
 
@@ -622,7 +637,56 @@ struct ttextcompare::tstate {
         return id;
     }
 
-    // The id of word index of side, at pos, len characters long (more than eight), and its
+    // Words of nine to sixteen characters have a table of their own, keyed by their folded
+    // characters.
+    struct tslot16 {
+        quint64 key[4] = {};
+        int id = -1;
+    };
+    std::vector<tslot16> idOf16_;
+    size_t idMask16_ = 0;
+    size_t ids16Used_ = 0;
+
+    static KODEX_INLINE quint64 mixKey16(const quint64* key) {
+        const quint64 h = mixKey(key[0], key[1]) ^
+                          (key[2] * 0xFF51AFD7ED558CCDull ^ key[3] * 0xC4CEB9FE1A85EC53ull);
+        return h ^ (h >> 29);
+    }
+
+    KODEX_INLINE size_t slotOfKey16(const quint64* key, quint64 hash) const {
+        const size_t mask = idMask16_;
+        size_t at = slotOf(hash, mask);
+        for (;;) {
+            const tslot16& slot = idOf16_[at];
+            const quint64 differ = (slot.key[0] ^ key[0]) | (slot.key[1] ^ key[1]) |
+                                   (slot.key[2] ^ key[2]) | (slot.key[3] ^ key[3]);
+            if ((differ == 0) | (slot.id < 0)) return at;
+            at = (at + 1) & mask;
+        }
+    }
+
+    int newId16(size_t at, const quint64* key, int side, int index) {
+        const int id = int(ids_.size());
+        tslot16& slot = idOf16_[at];
+        std::copy(key, key + 4, slot.key);
+        slot.id = id;
+        ids_.push_back({side, index, -1});
+        if (2 * ++ids16Used_ > idOf16_.size()) {
+            std::vector<tslot16> old;
+            old.swap(idOf16_);
+            idOf16_.assign(old.size() * 2, tslot16{});
+            idMask16_ = idOf16_.size() - 1;
+            for (const tslot16& o : old) {
+                if (o.id < 0) continue;
+                size_t to = slotOf(mixKey16(o.key), idMask16_);
+                while (idOf16_[to].id >= 0) to = (to + 1) & idMask16_;
+                idOf16_[to] = o;
+            }
+        }
+        return id;
+    }
+
+    // The id of word index of side, at pos, len characters long (more than sixteen), and its
     // hash (of its folded characters), as the words are found in text order.
     int numberLongWord(int side, int index, int pos, int len, quint64& hash) {
         const char16_t* s = t[side] + pos;
