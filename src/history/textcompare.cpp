@@ -246,13 +246,11 @@ struct ttextcompare::tstate {
         const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
         const __m128i zero = _mm_setzero_si128();
-        const __m128i letter = _mm_set1_epi16(0x41);
-        // Codes from 256 on become a letter, so that the rest fit in bytes.
-        const __m128i wideLo = _mm_cmpeq_epi16(_mm_srli_epi16(lo, 8), zero);
-        const __m128i wideHi = _mm_cmpeq_epi16(_mm_srli_epi16(hi, 8), zero);
-        const __m128i b = _mm_packus_epi16(
-            _mm_or_si128(_mm_and_si128(wideLo, lo), _mm_andnot_si128(wideLo, letter)),
-            _mm_or_si128(_mm_and_si128(wideHi, hi), _mm_andnot_si128(wideHi, letter)));
+        // The codes below 256 as bytes, and which they are; the bytes of the others, whatever
+        // they are, are left out at the end.
+        const __m128i narrow = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_srli_epi16(lo, 8), zero),
+                                               _mm_cmpeq_epi16(_mm_srli_epi16(hi, 8), zero));
+        const __m128i b = _mm_packus_epi16(lo, hi);
         auto eq = [&](__m128i x, int c)
                       KODEX_INLINE { return _mm_cmpeq_epi8(x, _mm_set1_epi8(char(c))); };
         auto upTo = [&](__m128i x, int c) KODEX_INLINE {
@@ -270,6 +268,7 @@ struct ttextcompare::tstate {
         any = _mm_or_si128(any, _mm_or_si128(eq(and20, 0x5B), eq(and20, 0x5D)));
         any = _mm_or_si128(any, _mm_or_si128(eq(and20, 0x8D), eq(and01, 0x3A)));
         any = _mm_or_si128(any, _mm_or_si128(eq(and02, 0x3D), last));
+        any = _mm_and_si128(any, narrow);
         notInWord = unsigned(_mm_movemask_epi8(any));
         mark = unsigned(_mm_movemask_epi8(_mm_andnot_si128(separatorOnly, any)));
     }
@@ -571,6 +570,7 @@ struct ttextcompare::tstate {
     };
     std::vector<tslot> idOfHash_;
     size_t idMask_ = 0;  // the table's size less one
+    int idShift_ = 0;    // 64 less the bits of the table's size
     size_t idsUsed_ = 0;
     struct tidword {
         int side = 0;
@@ -579,17 +579,15 @@ struct ttextcompare::tstate {
     };
     std::vector<tidword> ids_;
 
-    // Every bit of the key reaches the low half, from which the slot is taken.
+    // Every bit of the key reaches the top bits, from which the slot is taken.
     static KODEX_INLINE quint64 mixKey(quint64 key0, quint64 key1) {
-        const quint64 h = key0 * 0x9E3779B97F4A7C15ull ^ key1 * 0xC2B2AE3D27D4EB4Full;
-        return h ^ (h >> 32);
+        return key0 * 0x9E3779B97F4A7C15ull ^ key1 * 0xC2B2AE3D27D4EB4Full;
     }
 
     // The table holds one slot per distinct key and grows with them (texts repeat their
     // words, so it stays small and in cache); a slot's id does not depend on where it lies.
-    static size_t slotOf(quint64 hash, size_t mask) {
-        return size_t((hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-    }
+    // shift: 64 less the bits of the table's size.
+    static KODEX_INLINE size_t slotOf(quint64 hash, int shift) { return size_t(hash >> shift); }
 
     void growIds() {
         std::vector<tslot> old;
@@ -597,9 +595,10 @@ struct ttextcompare::tstate {
         idOfHash_.assign(old.size() * 2, tslot{});
         const size_t mask = idOfHash_.size() - 1;
         idMask_ = mask;
+        --idShift_;
         for (const tslot& slot : old) {
             if (slot.id < 0) continue;
-            size_t at = slotOf(mixKey(slot.key0, slot.key1), mask);
+            size_t at = slotOf(mixKey(slot.key0, slot.key1), idShift_);
             while (idOfHash_[at].id >= 0) at = (at + 1) & mask;
             idOfHash_[at] = slot;
         }
@@ -611,9 +610,11 @@ struct ttextcompare::tstate {
     void numberWords() {
         idOfHash_.assign(256, tslot{});
         idMask_ = 255;
+        idShift_ = 56;
         idsUsed_ = 0;
         idOf16_.assign(64, tslot16{});
         idMask16_ = 63;
+        idShift16_ = 58;
         ids16Used_ = 0;
         ids_.clear();
     }
@@ -621,7 +622,7 @@ struct ttextcompare::tstate {
     // The slot of a key: its own, or the empty one where it goes.
     KODEX_INLINE size_t slotOfKey(quint64 key0, quint64 key1) const {
         const size_t mask = idMask_;
-        size_t at = slotOf(mixKey(key0, key1), mask);
+        size_t at = slotOf(mixKey(key0, key1), idShift_);
         for (;;) {
             const tslot& slot = idOfHash_[at];
             if ((((slot.key0 ^ key0) | (slot.key1 ^ key1)) == 0) | (slot.id < 0)) return at;
@@ -645,17 +646,17 @@ struct ttextcompare::tstate {
     };
     std::vector<tslot16> idOf16_;
     size_t idMask16_ = 0;
+    int idShift16_ = 0;
     size_t ids16Used_ = 0;
 
     static KODEX_INLINE quint64 mixKey16(const quint64* key) {
-        const quint64 h = mixKey(key[0], key[1]) ^
-                          (key[2] * 0xFF51AFD7ED558CCDull ^ key[3] * 0xC4CEB9FE1A85EC53ull);
-        return h ^ (h >> 29);
+        return mixKey(key[0], key[1]) ^
+               (key[2] * 0xFF51AFD7ED558CCDull ^ key[3] * 0xC4CEB9FE1A85EC53ull);
     }
 
     KODEX_INLINE size_t slotOfKey16(const quint64* key, quint64 hash) const {
         const size_t mask = idMask16_;
-        size_t at = slotOf(hash, mask);
+        size_t at = slotOf(hash, idShift16_);
         for (;;) {
             const tslot16& slot = idOf16_[at];
             const quint64 differ = (slot.key[0] ^ key[0]) | (slot.key[1] ^ key[1]) |
@@ -676,9 +677,10 @@ struct ttextcompare::tstate {
             old.swap(idOf16_);
             idOf16_.assign(old.size() * 2, tslot16{});
             idMask16_ = idOf16_.size() - 1;
+            --idShift16_;
             for (const tslot16& o : old) {
                 if (o.id < 0) continue;
-                size_t to = slotOf(mixKey16(o.key), idMask16_);
+                size_t to = slotOf(mixKey16(o.key), idShift16_);
                 while (idOf16_[to].id >= 0) to = (to + 1) & idMask16_;
                 idOf16_[to] = o;
             }
