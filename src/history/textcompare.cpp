@@ -327,16 +327,24 @@ struct ttextcompare::tstate {
     }
 
     // For each byte of a mask of word starts, the number of starts below each of its eight
-    // bits, a byte each.
-    static constexpr std::array<quint64, 256> kStartsBelow = [] {
-        std::array<quint64, 256> t{};
+    // bits, and the number of all of them.
+    struct alignas(32) tstartsbelow {
+        qint32 below[8];
+    };
+    static constexpr std::array<tstartsbelow, 256> kStartsBelow = [] {
+        std::array<tstartsbelow, 256> t{};
         for (int m = 0; m < 256; ++m) {
             int below = 0;
             for (int k = 0; k < 8; ++k) {
-                t[size_t(m)] |= quint64(below) << (8 * k);
+                t[size_t(m)].below[k] = below;
                 below += (m >> k) & 1;
             }
         }
+        return t;
+    }();
+    static constexpr std::array<unsigned char, 256> kStartsIn = [] {
+        std::array<unsigned char, 256> t{};
+        for (int m = 0; m < 256; ++m) t[size_t(m)] = (unsigned char)std::popcount(unsigned(m));
         return t;
     }();
 
@@ -358,7 +366,6 @@ struct ttextcompare::tstate {
         std::vector<int>& at = firstWordAt_[side];
         at.resize(blocks * 64 + 1);
         int* const first = at.data();
-        const __m128i zero = _mm_setzero_si128();
         int count = 0;
         quint64 inWordBefore = 0;  // the last character of the block before is in a word
         const size_t whole = size_t(end) / 64;
@@ -387,14 +394,17 @@ struct ttextcompare::tstate {
             startsAt[b] = starts;
             for (int g = 0; g < 64; g += 8) {
                 const unsigned byte = unsigned(starts >> g) & 0xFF;
-                const quint64 below = kStartsBelow[byte];
-                const __m128i eight = _mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(below)), zero);
+                const tstartsbelow& below = kStartsBelow[byte];
                 const __m128i base = _mm_set1_epi32(count);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + from + g),
-                                 _mm_add_epi32(_mm_unpacklo_epi16(eight, zero), base));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + from + g + 4),
-                                 _mm_add_epi32(_mm_unpackhi_epi16(eight, zero), base));
-                count += int(below >> 56) + int(byte >> 7);
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(first + from + g),
+                    _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(below.below)),
+                                  base));
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(first + from + g + 4),
+                    _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(below.below + 4)),
+                                  base));
+                count += kStartsIn[byte];
             }
         }
         apart[blocks] = ~0ull;
