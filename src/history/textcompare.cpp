@@ -235,59 +235,262 @@ struct ttextcompare::tstate {
     // or later: the words of a unit are found without a search.
     std::vector<int> firstWordAt_[2];
 
+    // The scan of a text for words: per 64 characters a mask of the characters that are no
+    // part of a longer word (separators, marks and the padding past the text) and one of the
+    // marks, each a word of its own. Kept between comparisons.
+    std::vector<quint64> notInWord_, marks_;
+
+    // The two masks of sixteen characters, in bits 0 to 15. Characters from 256 on belong to
+    // words; the others are classed by their code, as the table of classes does.
+    static KODEX_INLINE void classify16(const char16_t* p, unsigned& notInWord, unsigned& mark) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+        const __m128i zero = _mm_setzero_si128();
+        // The codes below 256 as bytes, and which they are; the bytes of the others, whatever
+        // they are, are left out at the end.
+        const __m128i narrow = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_srli_epi16(lo, 8), zero),
+                                               _mm_cmpeq_epi16(_mm_srli_epi16(hi, 8), zero));
+        const __m128i b = _mm_packus_epi16(lo, hi);
+        auto eq = [&](__m128i x, int c)
+                      KODEX_INLINE { return _mm_cmpeq_epi8(x, _mm_set1_epi8(char(c))); };
+        auto upTo = [&](__m128i x, int c) KODEX_INLINE {
+            return _mm_cmpeq_epi8(_mm_subs_epu8(x, _mm_set1_epi8(char(c))), zero);
+        };
+        // 0x5B 0x7B 0x5D 0x7D 0x8D 0xAD; 0x3A 0x3B 0xFE 0xFF; 0x3D 0x3F.
+        const __m128i and20 = _mm_and_si128(b, _mm_set1_epi8(char(0xDF)));
+        const __m128i and01 = _mm_and_si128(b, _mm_set1_epi8(char(0xFE)));
+        const __m128i and02 = _mm_and_si128(b, _mm_set1_epi8(char(0xFD)));
+        const __m128i last = eq(and01, 0xFE);
+        const __m128i x8D = eq(b, 0x8D);
+        const __m128i separatorOnly = _mm_or_si128(_mm_or_si128(upTo(b, 0x20), x8D), last);
+        __m128i any = _mm_or_si128(upTo(b, 0x22), eq(b, 0x25));
+        any = _mm_or_si128(any, upTo(_mm_sub_epi8(b, _mm_set1_epi8(0x27)), 8));
+        any = _mm_or_si128(any, _mm_or_si128(eq(and20, 0x5B), eq(and20, 0x5D)));
+        any = _mm_or_si128(any, _mm_or_si128(eq(and20, 0x8D), eq(and01, 0x3A)));
+        any = _mm_or_si128(any, _mm_or_si128(eq(and02, 0x3D), last));
+        any = _mm_and_si128(any, narrow);
+        notInWord = unsigned(_mm_movemask_epi8(any));
+        mark = unsigned(_mm_movemask_epi8(_mm_andnot_si128(separatorOnly, any)));
+    }
+
+    // Lanes below a count of characters, for counts 0 to 8.
+    alignas(16) static constexpr std::array<std::array<quint16, 8>, 9> kLanesBelow = [] {
+        std::array<std::array<quint16, 8>, 9> t{};
+        for (int n = 0; n <= 8; ++n)
+            for (int k = 0; k < n; ++k) t[size_t(n)][size_t(k)] = 0xFFFF;
+        return t;
+    }();
+
+    // Eight characters, folded.
+    static KODEX_INLINE __m128i folded(__m128i v) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i high = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x80)), _mm_set1_epi16(0x2F)), zero);
+        if (_mm_movemask_epi8(high) != 0) {
+            alignas(16) char16_t c[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(c), v);
+            for (char16_t& x : c) x = fold(x);
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(c));
+        }
+        const __m128i lower = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(short(u'a'))), _mm_set1_epi16(25)),
+            zero);
+        return _mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(0x20)));
+    }
+
+    // Up to eight characters of a word from p, zero past count; readable: eight characters
+    // can be read from p.
+    static KODEX_INLINE __m128i piece(const char16_t* p, int count, bool readable) {
+        __m128i v;
+        if (readable) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        } else {
+            char16_t c[8] = {};
+            std::memcpy(c, p, size_t(count) * sizeof(char16_t));
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        }
+        return _mm_and_si128(
+            v, _mm_load_si128(reinterpret_cast<const __m128i*>(kLanesBelow[size_t(count)].data())));
+    }
+
+    // Up to eight characters of a word from p, zero past count, folded.
+    static KODEX_INLINE __m128i foldedPiece(const char16_t* p, int count, bool readable) {
+        return folded(piece(p, count, readable));
+    }
+
+    static KODEX_INLINE quint64 low64(__m128i v) { return quint64(_mm_cvtsi128_si64(v)); }
+    static KODEX_INLINE quint64 high64(__m128i v) {
+        return quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+    }
+    static KODEX_INLINE quint64 mixPiece(__m128i f) {
+        return low64(f) * 0x9E3779B97F4A7C15ull ^ high64(f) * 0xC2B2AE3D27D4EB4Full;
+    }
+
+    // For each byte of a mask of word starts, the number of starts below each of its eight
+    // bits, and the number of all of them.
+    struct alignas(32) tstartsbelow {
+        qint32 below[8];
+    };
+    static constexpr std::array<tstartsbelow, 256> kStartsBelow = [] {
+        std::array<tstartsbelow, 256> t{};
+        for (int m = 0; m < 256; ++m) {
+            int below = 0;
+            for (int k = 0; k < 8; ++k) {
+                t[size_t(m)].below[k] = below;
+                below += (m >> k) & 1;
+            }
+        }
+        return t;
+    }();
+    static constexpr std::array<unsigned char, 256> kStartsIn = [] {
+        std::array<unsigned char, 256> t{};
+        for (int m = 0; m < 256; ++m) t[size_t(m)] = (unsigned char)std::popcount(unsigned(m));
+        return t;
+    }();
+
+    std::vector<quint64> wordStarts_;  // the word starts of every 64 characters
+
     void indexWords(int side) {
-        std::vector<tword>& out = words_[side];
-        std::vector<int>& sums = wordChars_[side];
-        out.clear();
-        sums.assign(1, 0);
         const char16_t* s = t[side];
         const int end = n[side];
-        int i = 0;
-        constexpr quint64 kBasis = 1469598103934665603ull, kPrime = 1099511628211ull;
-        auto push = [&](int start, int len, quint64 h) KODEX_INLINE {
-            out.push_back({start, len, h});
-            sums.push_back(sums.back() + len);
-        };
+        // The masks of every 64 characters, and one past the text that ends every word.
+        const size_t blocks = size_t(end + 63) / 64;
+        notInWord_.resize(blocks + 1);
+        marks_.resize(blocks + 1);
+        wordStarts_.resize(blocks);
+        quint64* const apart = notInWord_.data();
+        quint64* const marks = marks_.data();
+        quint64* const startsAt = wordStarts_.data();
+        // Every position (and the end) gets the first word starting there or later, that is
+        // the number of words starting before it, eight at a time from the starts.
         std::vector<int>& at = firstWordAt_[side];
-        at.resize(size_t(end) + 1);
+        at.resize(blocks * 64 + 1);
         int* const first = at.data();
-        // A word is hashed as it is scanned, and every position gets the first word starting
-        // there or later: the next word to come, or past a word's first character the one
-        // after it.
-        int next = 0;
-        while (i < end) {
-            const char16_t c = s[i];
-            if (hasClass(c, kPunctuation)) {
-                first[i] = next++;
-                push(i, 1, (kBasis ^ fold(c)) * kPrime);
-                ++i;
-                continue;
+        int count = 0;
+        quint64 inWordBefore = 0;  // the last character of the block before is in a word
+        const size_t whole = size_t(end) / 64;
+        for (size_t b = 0; b < blocks; ++b) {
+            const int from = int(b) * 64;
+            unsigned pa[4], pm[4];
+            if (b < whole) {
+                for (int k = 0; k < 4; ++k) classify16(s + from + 16 * k, pa[k], pm[k]);
+            } else {
+                // Past the text: blanks.
+                char16_t c[64];
+                std::fill(c, c + 64, u' ');
+                std::memcpy(c, s + from, size_t(end - from) * sizeof(char16_t));
+                for (int k = 0; k < 4; ++k) classify16(c + 16 * k, pa[k], pm[k]);
             }
-            if (hasClass(c, kSeparator)) {
-                first[i] = next;
-                ++i;
-                continue;
+            const quint64 a =
+                quint64(pa[0]) | quint64(pa[1]) << 16 | quint64(pa[2]) << 32 | quint64(pa[3]) << 48;
+            const quint64 m =
+                quint64(pm[0]) | quint64(pm[1]) << 16 | quint64(pm[2]) << 32 | quint64(pm[3]) << 48;
+            apart[b] = a;
+            marks[b] = m;
+            // A word starts at a mark, or at a character of a word after one that is not.
+            const quint64 inWord = ~a;
+            const quint64 starts = m | (inWord & ~((inWord << 1) | inWordBefore));
+            inWordBefore = inWord >> 63;
+            startsAt[b] = starts;
+            for (int g = 0; g < 64; g += 8) {
+                const unsigned byte = unsigned(starts >> g) & 0xFF;
+                const tstartsbelow& below = kStartsBelow[byte];
+                const __m128i base = _mm_set1_epi32(count);
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(first + from + g),
+                    _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(below.below)),
+                                  base));
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(first + from + g + 4),
+                    _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(below.below + 4)),
+                                  base));
+                count += kStartsIn[byte];
             }
-            const int start = i;
-            first[i] = next;
-            quint64 h = (kBasis ^ fold(c)) * kPrime;
-            for (++i; i < end && !hasClass(s[i], kSeparator | kPunctuation); ++i) {
-                first[i] = next + 1;
-                h = (h ^ fold(s[i])) * kPrime;
-            }
-            push(start, i - start, h);
-            ++next;
         }
-        first[end] = next;
+        apart[blocks] = ~0ull;
+        marks[blocks] = 0;
+        first[end] = count;
+
+        std::vector<tword>& out = words_[side];
+        std::vector<int>& sums = wordChars_[side];
+        std::vector<int>& ids = idsOf_[side];
+        std::vector<unsigned char>& bytes = lengthBytes_[side];
+        out.resize(size_t(count));
+        sums.resize(size_t(count) + 1);
+        ids.resize(size_t(count));
         // The lengths as bytes, for comparing many at a time; the padding lets a read of
         // sixteen start anywhere from the word before the first to the sixteenth past the last.
-        std::vector<unsigned char>& bytes = lengthBytes_[side];
-        bytes.assign(out.size() + 2 * kLengthPad, 0);
+        bytes.resize(size_t(count) + 2 * kLengthPad);
+        std::memset(bytes.data(), 0, kLengthPad);
+        std::memset(bytes.data() + kLengthPad + count, 0, kLengthPad);
+        tword* const words = out.data();
+        int* const charsBefore = sums.data();
+        int* const idOf = ids.data();
+        unsigned char* const lengths = bytes.data() + kLengthPad;
+        charsBefore[0] = 0;
+        int next = 0;
+        int chars = 0;
         bool longWord = false;
-        for (size_t k = 0; k < out.size(); ++k) {
-            bytes[k + kLengthPad] = (unsigned char)std::min(out[k].len, 255);
-            longWord |= out[k].len >= 255;
-        }
+        // In the blocks before the last ones sixteen characters can be read from every word.
+        const size_t readable = end >= 79 ? size_t(end - 79) / 64 + 1 : 0;
+        auto scan = [&](size_t from, size_t to, auto canRead) KODEX_INLINE {
+            for (size_t b = from; b < to; ++b) {
+                quint64 starts = startsAt[b];
+                while (starts != 0) {
+                    const quint64 bit = starts & (0 - starts);
+                    starts ^= bit;
+                    const int pos = int(b) * 64 + __builtin_ctzll(bit);
+                    // The first character from pos on that is outside words ends the word; a
+                    // mark is outside words itself and is one character long.
+                    const quint64 here = apart[b] & (0 - bit);
+                    const quint64 after = apart[b + 1];
+                    int wordEnd = here != 0
+                                      ? __builtin_ctzll(here) + int(b) * 64
+                                      : __builtin_ctzll(after | (1ull << 63)) + int(b + 1) * 64;
+                    if (here == 0 && after == 0) {
+                        size_t k = b + 2;
+                        while (apart[k] == 0) ++k;
+                        wordEnd = __builtin_ctzll(apart[k]) + int(k) * 64;
+                    }
+                    int len = wordEnd - pos;
+                    len += int(len == 0);
+                    quint64 hash;
+                    int id;
+                    if (len <= 8) {
+                        const bool whole = decltype(canRead)::value || pos + 8 <= end;
+                        const __m128i f = folded(piece(s + pos, len, whole));
+                        const quint64 key0 = low64(f), key1 = high64(f);
+                        hash = mixKey(key0, key1);
+                        const size_t at = slotOfKey(key0, key1);
+                        id = idOfHash_[at].id;
+                        if (id < 0) id = newId(at, key0, key1, side, next);
+                        lengths[next] = (unsigned char)len;
+                    } else if (len <= 16) {
+                        const bool whole = decltype(canRead)::value || pos + 16 <= end;
+                        const __m128i f0 =
+                            folded(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos)));
+                        const __m128i f1 = folded(piece(s + pos + 8, len - 8, whole));
+                        const quint64 key[4] = {low64(f0), high64(f0), low64(f1), high64(f1)};
+                        hash = mixKey16(key);
+                        const size_t at = slotOfKey16(key, hash);
+                        id = idOf16_[at].id;
+                        if (id < 0) id = newId16(at, key, side, next);
+                        lengths[next] = (unsigned char)len;
+                    } else {
+                        id = numberLongWord(side, next, pos, len, hash);
+                        lengths[next] = (unsigned char)(len < 255 ? len : 255);
+                        longWord |= len >= 255;
+                    }
+                    words[next] = {pos, len, hash, id};
+                    chars += len;
+                    charsBefore[next + 1] = chars;
+                    idOf[next] = id;
+                    ++next;
+                }
+            }
+        };
+        scan(0, std::min(readable, blocks), std::true_type{});
+        scan(std::min(readable, blocks), blocks, std::false_type{});
         longWord_[side] = longWord;
     }
     // Each word's length, 255 standing for every longer one, after kLengthPad bytes.
@@ -338,43 +541,74 @@ struct ttextcompare::tstate {
         if (x.len != y.len || x.hash != y.hash) return false;
         const char16_t* a = t[sideX] + x.start;
         const char16_t* b = t[sideY] + y.start;
-        // Mostly the same characters: folding is needed only where they differ.
-        if (std::memcmp(a, b, size_t(x.len) * sizeof(char16_t)) == 0) return true;
-        for (int k = 0; k < x.len; ++k)
+        // Mostly the same characters: folding is needed only where they differ. Eight at a
+        // time, the last eight ending with the word.
+        const int len = x.len;
+        bool same = true;
+        if (len >= 8) {
+            for (int k = 0;; k += 8) {
+                const int from = std::min(k, len - 8);
+                const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + from));
+                const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + from));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(va, vb)) != 0xFFFF) {
+                    same = false;
+                    break;
+                }
+                if (from == len - 8) break;
+            }
+        } else {
+            for (int k = 0; k < len && same; ++k) same = a[k] == b[k];
+        }
+        if (same) return true;
+        for (int k = 0; k < len; ++k)
             if (fold(a[k]) != fold(b[k])) return false;
         return true;
     }
 
     // Numbers the distinct words of both texts, so that word equality is one comparison in
-    // the quadratic searches over word pairs.
-    // An open-addressed table from a word's hash to the first id with that hash, sized to
-    // twice the words at least, reused between comparisons.
+    // the quadratic searches over word pairs: ids in the order of first use, the words of A
+    // first.
+    // An open-addressed table from a word's key to the first id with that key. A word of up
+    // to eight characters is its own key (its folded characters, zero past its end), so that
+    // an equal key is an equal word (words of nine to sixteen have a table like it, below); a
+    // longer one is keyed by its hash and its length, with the top bit set (which no key of a
+    // short word has along with a zero seventh character), and the ids of different words
+    // with that key are chained.
     struct tslot {
-        quint64 hash = 0;
+        quint64 key0 = 0, key1 = 0;
         int id = -1;
     };
     std::vector<tslot> idOfHash_;
+    size_t idMask_ = 0;  // the table's size less one
+    int idShift_ = 0;    // 64 less the bits of the table's size
+    size_t idsUsed_ = 0;
     struct tidword {
         int side = 0;
         int index = 0;
-        int next = -1;  // another id whose words have the same hash
+        int next = -1;  // another id whose words have the same key
     };
     std::vector<tidword> ids_;
 
-    // The table holds one slot per distinct hash and grows with them (texts repeat their
-    // words, so it stays small and in cache); a slot's id does not depend on where it lies.
-    static size_t slotOf(quint64 hash, size_t mask) {
-        return size_t((hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    // Every bit of the key reaches the top bits, from which the slot is taken.
+    static KODEX_INLINE quint64 mixKey(quint64 key0, quint64 key1) {
+        return key0 * 0x9E3779B97F4A7C15ull ^ key1 * 0xC2B2AE3D27D4EB4Full;
     }
+
+    // The table holds one slot per distinct key and grows with them (texts repeat their
+    // words, so it stays small and in cache); a slot's id does not depend on where it lies.
+    // shift: 64 less the bits of the table's size.
+    static KODEX_INLINE size_t slotOf(quint64 hash, int shift) { return size_t(hash >> shift); }
 
     void growIds() {
         std::vector<tslot> old;
         old.swap(idOfHash_);
         idOfHash_.assign(old.size() * 2, tslot{});
         const size_t mask = idOfHash_.size() - 1;
+        idMask_ = mask;
+        --idShift_;
         for (const tslot& slot : old) {
             if (slot.id < 0) continue;
-            size_t at = slotOf(slot.hash, mask);
+            size_t at = slotOf(mixKey(slot.key0, slot.key1), idShift_);
             while (idOfHash_[at].id >= 0) at = (at + 1) & mask;
             idOfHash_[at] = slot;
         }
@@ -382,44 +616,113 @@ struct ttextcompare::tstate {
 
     std::vector<int> idsOf_[2];  // the ids of each text's words, in order
 
+    // Before the words of A are numbered.
     void numberWords() {
-        idsOf_[0].resize(words_[0].size());
-        idsOf_[1].resize(words_[1].size());
         idOfHash_.assign(256, tslot{});
-        size_t mask = idOfHash_.size() - 1;
-        size_t used = 0;
+        idMask_ = 255;
+        idShift_ = 56;
+        idsUsed_ = 0;
+        idOf16_.assign(64, tslot16{});
+        idMask16_ = 63;
+        idShift16_ = 58;
+        ids16Used_ = 0;
         ids_.clear();
-        for (int side = 0; side < 2; ++side) {
-            std::vector<tword>& list = words_[side];
-            for (size_t i = 0; i < list.size(); ++i) {
-                tword& w = list[i];
-                size_t at = slotOf(w.hash, mask);
-                while (idOfHash_[at].id >= 0 && idOfHash_[at].hash != w.hash) at = (at + 1) & mask;
-                int id = idOfHash_[at].id;
-                if (id < 0) {
-                    id = int(ids_.size());
-                    idOfHash_[at] = {w.hash, id};
-                    if (2 * ++used > idOfHash_.size()) {
-                        growIds();
-                        mask = idOfHash_.size() - 1;
-                    }
-                    ids_.push_back({side, int(i), -1});
-                } else {
-                    for (;;) {
-                        const tidword& r = ids_[size_t(id)];
-                        if (foldedEqual(r.side, words_[r.side][size_t(r.index)], side, w)) break;
-                        if (r.next < 0) {
-                            ids_[size_t(id)].next = int(ids_.size());
-                            id = int(ids_.size());
-                            ids_.push_back({side, int(i), -1});
-                            break;
-                        }
-                        id = r.next;
-                    }
-                }
-                w.id = id;
-                idsOf_[side][i] = id;
+    }
+
+    // The slot of a key: its own, or the empty one where it goes.
+    KODEX_INLINE size_t slotOfKey(quint64 key0, quint64 key1) const {
+        const size_t mask = idMask_;
+        size_t at = slotOf(mixKey(key0, key1), idShift_);
+        for (;;) {
+            const tslot& slot = idOfHash_[at];
+            if ((((slot.key0 ^ key0) | (slot.key1 ^ key1)) == 0) | (slot.id < 0)) return at;
+            at = (at + 1) & mask;
+        }
+    }
+
+    int newId(size_t at, quint64 key0, quint64 key1, int side, int index) {
+        const int id = int(ids_.size());
+        idOfHash_[at] = {key0, key1, id};
+        ids_.push_back({side, index, -1});
+        if (2 * ++idsUsed_ > idOfHash_.size()) growIds();
+        return id;
+    }
+
+    // Words of nine to sixteen characters have a table of their own, keyed by their folded
+    // characters.
+    struct tslot16 {
+        quint64 key[4] = {};
+        int id = -1;
+    };
+    std::vector<tslot16> idOf16_;
+    size_t idMask16_ = 0;
+    int idShift16_ = 0;
+    size_t ids16Used_ = 0;
+
+    static KODEX_INLINE quint64 mixKey16(const quint64* key) {
+        return mixKey(key[0], key[1]) ^
+               (key[2] * 0xFF51AFD7ED558CCDull ^ key[3] * 0xC4CEB9FE1A85EC53ull);
+    }
+
+    KODEX_INLINE size_t slotOfKey16(const quint64* key, quint64 hash) const {
+        const size_t mask = idMask16_;
+        size_t at = slotOf(hash, idShift16_);
+        for (;;) {
+            const tslot16& slot = idOf16_[at];
+            const quint64 differ = (slot.key[0] ^ key[0]) | (slot.key[1] ^ key[1]) |
+                                   (slot.key[2] ^ key[2]) | (slot.key[3] ^ key[3]);
+            if ((differ == 0) | (slot.id < 0)) return at;
+            at = (at + 1) & mask;
+        }
+    }
+
+    int newId16(size_t at, const quint64* key, int side, int index) {
+        const int id = int(ids_.size());
+        tslot16& slot = idOf16_[at];
+        std::copy(key, key + 4, slot.key);
+        slot.id = id;
+        ids_.push_back({side, index, -1});
+        if (2 * ++ids16Used_ > idOf16_.size()) {
+            std::vector<tslot16> old;
+            old.swap(idOf16_);
+            idOf16_.assign(old.size() * 2, tslot16{});
+            idMask16_ = idOf16_.size() - 1;
+            --idShift16_;
+            for (const tslot16& o : old) {
+                if (o.id < 0) continue;
+                size_t to = slotOf(mixKey16(o.key), idShift16_);
+                while (idOf16_[to].id >= 0) to = (to + 1) & idMask16_;
+                idOf16_[to] = o;
             }
+        }
+        return id;
+    }
+
+    // The id of word index of side, at pos, len characters long (more than sixteen), and its
+    // hash (of its folded characters), as the words are found in text order.
+    int numberLongWord(int side, int index, int pos, int len, quint64& hash) {
+        const char16_t* s = t[side] + pos;
+        const int end = n[side];
+        quint64 h = mixPiece(foldedPiece(s, 8, pos + 8 <= end));
+        for (int k = 8; k < len; k += 8)
+            h = h * 0xFF51AFD7ED558CCDull ^
+                mixPiece(foldedPiece(s + k, std::min(len - k, 8), pos + k + 8 <= end));
+        hash = h;
+        const quint64 key1 = quint64(len) | (1ull << 63);
+        const size_t at = slotOfKey(h, key1);
+        int id = idOfHash_[at].id;
+        if (id < 0) return newId(at, h, key1, side, index);
+        const tword w{pos, len, h, 0};
+        for (;;) {
+            const tidword& r = ids_[size_t(id)];
+            if (foldedEqual(r.side, words_[r.side][size_t(r.index)], side, w)) return id;
+            if (r.next < 0) {
+                const int added = int(ids_.size());
+                ids_[size_t(id)].next = added;
+                ids_.push_back({side, index, -1});
+                return added;
+            }
+            id = r.next;
         }
     }
 
@@ -1119,18 +1422,73 @@ struct ttextcompare::tstate {
     // The runs of q lengths from every word of a side on; a run of q lengths is the run of
     // q - 1 lengths from the same word extended by the next length.
     const std::vector<quint64>& gramsOf(int side, int q) {
-        std::vector<quint64>& at = gramAt_[side][q];
+        const std::vector<quint64>& at = gramAt_[side][q];
         if ((gramsMade_[side] & (1u << q)) != 0) return at;
-        const std::vector<tword>& all = words_[side];
-        at.resize(all.size());
-        if (q <= 1) {
-            for (size_t i = 0; i < all.size(); ++i) at[i] = q == 0 ? 0 : quint64(all[i].len);
-        } else {
-            const std::vector<quint64>& shorter = gramsOf(side, q - 1);
-            for (size_t i = 0; i + size_t(q) <= all.size(); ++i)
-                at[i] = shorter[i] * 1000003ull + quint64(all[i + size_t(q) - 1].len);
+        return makeGrams(side, q);
+    }
+
+    const std::vector<quint64>& makeGrams(int side, int q) {
+        std::vector<quint64>& at = gramAt_[side][q];
+        const size_t count = words_[side].size();
+        if (q == 0) {
+            at.assign(count, 0);
+            gramsMade_[side] |= 1u;
+            return at;
         }
-        gramsMade_[side] |= (1u << q);
+        // Every order from 1 to q not made yet, in one pass over the lengths (the running
+        // sums of the lengths are compact): runs that end past the last word are left out.
+        quint64* out[5] = {};
+        for (int r = 1; r <= q; ++r) {
+            if ((gramsMade_[side] & (1u << r)) != 0) continue;
+            gramAt_[side][r].resize(count);
+            out[r] = gramAt_[side][r].data();
+            gramsMade_[side] |= (1u << r);
+        }
+        const int* const sums = wordChars_[side].data();
+        auto length = [sums](size_t i) KODEX_INLINE { return quint64(sums[i + 1] - sums[i]); };
+        constexpr quint64 kBase = 1000003ull;
+        size_t i = 0;
+        if (count >= 4 && q == 4 && out[1] != nullptr && out[2] != nullptr && out[3] != nullptr) {
+            quint64* const out1 = out[1];
+            quint64* const out2 = out[2];
+            quint64* const out3 = out[3];
+            quint64* const out4 = out[4];
+            quint64 l1 = length(0), l2 = length(1), l3 = length(2);
+            for (; i + 4 <= count; ++i) {
+                const quint64 l0 = l1;
+                l1 = l2;
+                l2 = l3;
+                l3 = length(i + 3);
+                const quint64 g2 = l0 * kBase + l1;
+                const quint64 g3 = g2 * kBase + l2;
+                out1[i] = l0;
+                out2[i] = g2;
+                out3[i] = g3;
+                out4[i] = g3 * kBase + l3;
+            }
+        } else if (count >= 4 && q == 4) {
+            quint64 l1 = length(0), l2 = length(1), l3 = length(2);
+            for (; i + 4 <= count; ++i) {
+                const quint64 l0 = l1;
+                l1 = l2;
+                l2 = l3;
+                l3 = length(i + 3);
+                const quint64 g2 = l0 * kBase + l1;
+                const quint64 g3 = g2 * kBase + l2;
+                if (out[1] != nullptr) out[1][i] = l0;
+                if (out[2] != nullptr) out[2][i] = g2;
+                if (out[3] != nullptr) out[3][i] = g3;
+                out[4][i] = g3 * kBase + l3;
+            }
+        }
+        for (; i < count; ++i) {
+            quint64 g = length(i);
+            if (out[1] != nullptr) out[1][i] = g;
+            for (int r = 2; r <= q && i + size_t(r) <= count; ++r) {
+                g = g * kBase + length(i + size_t(r) - 1);
+                if (out[r] != nullptr) out[r][i] = g;
+            }
+        }
         return at;
     }
 
@@ -3183,9 +3541,9 @@ void ttextcompare::tstate::runOnce(tsrovmapa& map, int startA, int startB) {
     splitLines(0);
     splitLines(1);
     if (p.u[0].empty() && p.u[1].empty()) return;
+    numberWords();
     indexWords(0);
     indexWords(1);
-    numberWords();
     gramsMade_[0] = gramsMade_[1] = 0;
     gramSetFor_ = nullptr;
     // Texts of very many lines or words, or with very long lines, would likely run out of the

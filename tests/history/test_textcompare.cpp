@@ -348,6 +348,40 @@ TEST(TextCompare, WordsDifferingInAsciiCaseAreEqual) {
     EXPECT_TRUE(r.allEqual());
 }
 
+// Words are told apart by their folded characters: a word and its folded form are equal at
+// every length (short words, words up to sixteen characters, longer ones, words running over
+// many blocks of the scan and past 255 characters), in mid-text and at the very end of it,
+// and one changed character anywhere makes them differ.
+TEST(TextCompare, WordsEqualAfterFoldingAtEveryLength) {
+    const int lengths[] = {1,  2,  3,  4,  5,  7,  8,  9,  12, 15,  16,  17,  23,
+                           24, 25, 31, 33, 40, 58, 59, 64, 65, 123, 130, 200, 300};
+    for (const int len : lengths) {
+        QString word, folded;
+        for (int k = 0; k < len; ++k) {
+            // Letters, a code of the upper half that folds, and one past 255.
+            const char16_t c = k % 7 == 3    ? char16_t(0x81)
+                               : k % 11 == 5 ? char16_t(0x10D)
+                                             : char16_t(u'a' + k % 26);
+            word += QChar(c);
+            folded += QChar(foldCompareCase(c));
+        }
+        for (const bool atEnd : {false, true}) {
+            // The blanks after the word differ, and what follows them must not count.
+            const QString head = QStringLiteral("Slovo ");
+            const QString tailA = atEnd ? QString() : QStringLiteral(" konec.\r\n");
+            const QString tailB = atEnd ? QString() : QStringLiteral("\tkonec.\r\n");
+            EXPECT_TRUE(compareStrings(head + word + tailA, head + folded + tailB).allEqual())
+                << len << (atEnd ? " at the end" : "");
+            for (const int at : {0, len / 2, len - 1}) {
+                QString changed = folded;
+                changed[at] = changed[at] == QChar(u'Q') ? QChar(u'Z') : QChar(u'Q');
+                EXPECT_FALSE(compareStrings(head + word + tailA, head + changed + tailB).allEqual())
+                    << len << " changed at " << at << (atEnd ? " at the end" : "");
+            }
+        }
+    }
+}
+
 TEST(TextCompare, ChangedLineEndSplitsIntoEqualBeginningAndOpenEnd) {
     const QString a =
         QStringLiteral("Tato lhůta počíná běžet dnem doručení rozhodnutí účastníkovi řízení.\r\n");
