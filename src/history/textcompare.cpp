@@ -2650,11 +2650,13 @@ struct ttextcompare::tstate {
             const char16_t* const s = t[side];
             for (tunit& u : p.u[side]) {
                 // Mostly the unit is trimmed already (it was not cut since it last was): its
-                // two ends are tested without a branch (an empty unit reads its start's
-                // neighbour in the text instead, and is trimmed all the same).
+                // two ends are tested without a branch (an empty unit reads a blank of its own
+                // instead of the text, and is trimmed all the same).
+                static constexpr char16_t kOwnBlank = u' ';
                 const bool empty = u.len <= 0;
-                const char16_t first = s[empty ? 0 : u.start];
-                const char16_t last = s[empty ? 0 : u.start + u.len - 1];
+                const char16_t* const from = empty ? &kOwnBlank : s;
+                const char16_t first = from[empty ? 0 : u.start];
+                const char16_t last = from[empty ? 0 : u.start + u.len - 1];
                 const bool blank = ((first < 256) & (kClasses[first & 0xFF] & kBlank)) |
                                    ((last < 256) & (kClasses[last & 0xFF] & kBlank));
                 if (!(empty | blank)) continue;
