@@ -1116,6 +1116,16 @@ struct ttextcompare::tstate {
         const int nb = int(wb.w.size());
         const int* const A = idsOf_[0].data() + (wa.w.data() - words_[0].data());
         const int* const B = idsOf_[1].data() + (wb.w.data() - words_[1].data());
+        // The run from a start, kept if asked for; true when it covers the minimum.
+        trun found;
+        auto visit = [&](int x, int y) KODEX_INLINE {
+            const int k = equalRunFrom(A + x, B + y, std::min(na - x, nb - y));
+            work += k;
+            const int cover = coverA(x, k);
+            if (keep) starts_.push_back({x, y, k, cover});
+            found = {x, y, k, 0};
+            return reaches(cover, minCover);
+        };
         if (nb <= 64) {
             // A row's places that hold its id as bits, the starts among them those whose
             // place before does not hold the id of the row before: the same starts in the same
@@ -1129,11 +1139,7 @@ struct ttextcompare::tstate {
                 while (starts != 0) {
                     const int y = std::countr_zero(starts);
                     starts &= starts - 1;
-                    const int k = equalRunFrom(A + x, B + y, std::min(na - x, nb - y));
-                    work += k;
-                    const int cover = coverA(x, k);
-                    if (keep) starts_.push_back({x, y, k, cover});
-                    if (reaches(cover, minCover)) return {x, y, k, 0};
+                    if (visit(x, y)) return found;
                 }
             }
             return {};
@@ -1143,11 +1149,7 @@ struct ttextcompare::tstate {
             const int id = A[x];
             for (int y = nextId(B, 0, nb, id); y < nb; y = nextId(B, y + 1, nb, id)) {
                 if (x > 0 && y > 0 && A[x - 1] == B[y - 1]) continue;
-                const int k = equalRunFrom(A + x, B + y, std::min(na - x, nb - y));
-                work += k;
-                const int cover = coverA(x, k);
-                if (keep) starts_.push_back({x, y, k, cover});
-                if (reaches(cover, minCover)) return {x, y, k, 0};
+                if (visit(x, y)) return found;
             }
         }
         return {};
