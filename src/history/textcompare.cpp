@@ -582,6 +582,7 @@ struct ttextcompare::tstate {
     size_t idMask_ = 0;  // the table's size less one
     int idShift_ = 0;    // 64 less the bits of the table's size
     size_t idsUsed_ = 0;
+    size_t lastIdSlots_ = 0;  // the size the table grew to in the last comparison
     struct tidword {
         int side = 0;
         int index = 0;
@@ -603,6 +604,7 @@ struct ttextcompare::tstate {
         std::vector<tslot> old;
         old.swap(idOfHash_);
         idOfHash_.assign(old.size() * 2, tslot{});
+        lastIdSlots_ = idOfHash_.size();
         const size_t mask = idOfHash_.size() - 1;
         idMask_ = mask;
         --idShift_;
@@ -618,9 +620,15 @@ struct ttextcompare::tstate {
 
     // Before the words of A are numbered.
     void numberWords() {
-        idOfHash_.assign(256, tslot{});
-        idMask_ = 255;
-        idShift_ = 56;
+        // As large as the last comparison's grew, so that it need not grow again, unless
+        // these texts are much smaller.
+        int bits = 8;
+        while (bits < 30 && (size_t(1) << bits) < lastIdSlots_ &&
+               (qint64(1) << bits) < (qint64(n[0]) + n[1]) / 4)
+            ++bits;
+        idOfHash_.assign(size_t(1) << bits, tslot{});
+        idMask_ = idOfHash_.size() - 1;
+        idShift_ = 64 - bits;
         idsUsed_ = 0;
         idOf16_.assign(64, tslot16{});
         idMask16_ = 63;
