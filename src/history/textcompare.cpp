@@ -523,17 +523,19 @@ struct ttextcompare::tstate {
 
     void buildWords(int side, int unit, twords& out) {
         const tunit u = p.u[side][size_t(unit)];
-        const std::vector<tword>& all = words_[side];
-        const std::vector<int>& at = firstWordAt_[side];
-        const auto first = all.begin() + at[size_t(u.start)];
-        auto last = all.begin() + std::max(at[size_t(u.start + u.len)], at[size_t(u.start)]);
-        while (last != first && (last - 1)->start + (last - 1)->len > u.start + u.len) --last;
-        qsizetype count = last - first;
+        const tword* const all = words_[side].data();
+        const int* const at = firstWordAt_[side].data();
+        const int uEnd = u.start + u.len;
+        const int from = at[size_t(u.start)];
+        int to = std::max(at[size_t(uEnd)], from);
+        // Words do not overlap: only the last word starting before the end can run past it.
+        if (to != from && all[to - 1].start + all[to - 1].len > uEnd) --to;
+        int count = to - from;
         out.truncated = count > kMaxWords;
         if (out.truncated) count = kMaxWords;
-        const size_t from = size_t(first - all.begin());
-        out.w = std::span<const tword>(all.data() + from, size_t(count));
-        out.chars = wordChars_[side][from + size_t(count)] - wordChars_[side][from];
+        out.w = std::span<const tword>(all + from, size_t(count));
+        const int* const sums = wordChars_[side].data();
+        out.chars = sums[from + count] - sums[from];
         spend(1);
     }
 
