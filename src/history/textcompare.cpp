@@ -523,17 +523,19 @@ struct ttextcompare::tstate {
 
     void buildWords(int side, int unit, twords& out) {
         const tunit u = p.u[side][size_t(unit)];
-        const std::vector<tword>& all = words_[side];
-        const std::vector<int>& at = firstWordAt_[side];
-        const auto first = all.begin() + at[size_t(u.start)];
-        auto last = all.begin() + std::max(at[size_t(u.start + u.len)], at[size_t(u.start)]);
-        while (last != first && (last - 1)->start + (last - 1)->len > u.start + u.len) --last;
-        qsizetype count = last - first;
+        const tword* const all = words_[side].data();
+        const int* const at = firstWordAt_[side].data();
+        const int uEnd = u.start + u.len;
+        const int from = at[size_t(u.start)];
+        int to = std::max(at[size_t(uEnd)], from);
+        // Words do not overlap: only the last word starting before the end can run past it.
+        if (to != from && all[to - 1].start + all[to - 1].len > uEnd) --to;
+        int count = to - from;
         out.truncated = count > kMaxWords;
         if (out.truncated) count = kMaxWords;
-        const size_t from = size_t(first - all.begin());
-        out.w = std::span<const tword>(all.data() + from, size_t(count));
-        out.chars = wordChars_[side][from + size_t(count)] - wordChars_[side][from];
+        out.w = std::span<const tword>(all + from, size_t(count));
+        const int* const sums = wordChars_[side].data();
+        out.chars = sums[from + count] - sums[from];
         spend(1);
     }
 
@@ -582,6 +584,7 @@ struct ttextcompare::tstate {
     size_t idMask_ = 0;  // the table's size less one
     int idShift_ = 0;    // 64 less the bits of the table's size
     size_t idsUsed_ = 0;
+    size_t lastIdSlots_ = 0;  // the size the table grew to in the last comparison
     struct tidword {
         int side = 0;
         int index = 0;
@@ -603,6 +606,7 @@ struct ttextcompare::tstate {
         std::vector<tslot> old;
         old.swap(idOfHash_);
         idOfHash_.assign(old.size() * 2, tslot{});
+        lastIdSlots_ = idOfHash_.size();
         const size_t mask = idOfHash_.size() - 1;
         idMask_ = mask;
         --idShift_;
@@ -618,9 +622,15 @@ struct ttextcompare::tstate {
 
     // Before the words of A are numbered.
     void numberWords() {
-        idOfHash_.assign(256, tslot{});
-        idMask_ = 255;
-        idShift_ = 56;
+        // As large as the last comparison's grew, so that it need not grow again, unless
+        // these texts are much smaller.
+        int bits = 8;
+        while (bits < 30 && (size_t(1) << bits) < lastIdSlots_ &&
+               (qint64(1) << bits) < (qint64(n[0]) + n[1]) / 4)
+            ++bits;
+        idOfHash_.assign(size_t(1) << bits, tslot{});
+        idMask_ = idOfHash_.size() - 1;
+        idShift_ = 64 - bits;
         idsUsed_ = 0;
         idOf16_.assign(64, tslot16{});
         idMask16_ = 63;
