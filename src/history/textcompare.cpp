@@ -102,8 +102,7 @@ struct tpairs {
 struct tword {
     int start = 0;  // within the text
     int len = 0;
-    quint64 hash = 0;  // of the folded characters
-    int id = 0;        // the same for words of both texts that are equal after folding
+    int id = 0;  // the same for words of both texts that are equal after folding
 };
 
 // The words of one unit: a slice of the words of its whole text.
@@ -231,9 +230,16 @@ struct ttextcompare::tstate {
     // it.
     std::vector<tword> words_[2];
     std::vector<int> wordChars_[2];
-    // For every position of a text (and its end), the index of the first word starting there
-    // or later: the words of a unit are found without a search.
-    std::vector<int> firstWordAt_[2];
+    // For every eighth position of a text the number of words starting before it, and the
+    // starts of every 64 characters as bits: the first word starting at a position or later
+    // (at the end of the text, the number of words) is found from them without a search, in
+    // less than a byte a character.
+    std::vector<int> wordsBefore_[2];
+    std::vector<quint64> startsIn_[2];
+    int firstWordAt(int side, int pos) const {
+        const unsigned byte = unsigned(startsIn_[side][size_t(pos) >> 6] >> (pos & 56)) & 0xFF;
+        return wordsBefore_[side][size_t(pos) >> 3] + kStartsBelow[byte].below[pos & 7];
+    }
 
     // The scan of a text for words: per 64 characters a mask of the characters that are no
     // part of a longer word (separators, marks and the padding past the text) and one of the
@@ -328,15 +334,15 @@ struct ttextcompare::tstate {
 
     // For each byte of a mask of word starts, the number of starts below each of its eight
     // bits, and the number of all of them.
-    struct alignas(32) tstartsbelow {
-        qint32 below[8];
+    struct tstartsbelow {
+        unsigned char below[8];
     };
     static constexpr std::array<tstartsbelow, 256> kStartsBelow = [] {
         std::array<tstartsbelow, 256> t{};
         for (int m = 0; m < 256; ++m) {
             int below = 0;
             for (int k = 0; k < 8; ++k) {
-                t[size_t(m)].below[k] = below;
+                t[size_t(m)].below[k] = (unsigned char)below;
                 below += (m >> k) & 1;
             }
         }
@@ -348,8 +354,6 @@ struct ttextcompare::tstate {
         return t;
     }();
 
-    std::vector<quint64> wordStarts_;  // the word starts of every 64 characters
-
     void indexWords(int side) {
         const char16_t* s = t[side];
         const int end = n[side];
@@ -357,15 +361,12 @@ struct ttextcompare::tstate {
         const size_t blocks = size_t(end + 63) / 64;
         notInWord_.resize(blocks + 1);
         marks_.resize(blocks + 1);
-        wordStarts_.resize(blocks);
+        startsIn_[side].resize(blocks + 1);
+        wordsBefore_[side].resize(blocks * 8 + 1);
         quint64* const apart = notInWord_.data();
         quint64* const marks = marks_.data();
-        quint64* const startsAt = wordStarts_.data();
-        // Every position (and the end) gets the first word starting there or later, that is
-        // the number of words starting before it, eight at a time from the starts.
-        std::vector<int>& at = firstWordAt_[side];
-        at.resize(blocks * 64 + 1);
-        int* const first = at.data();
+        quint64* const startsAt = startsIn_[side].data();
+        int* const before = wordsBefore_[side].data();
         int count = 0;
         quint64 inWordBefore = 0;  // the last character of the block before is in a word
         const size_t whole = size_t(end) / 64;
@@ -392,24 +393,15 @@ struct ttextcompare::tstate {
             const quint64 starts = m | (inWord & ~((inWord << 1) | inWordBefore));
             inWordBefore = inWord >> 63;
             startsAt[b] = starts;
-            for (int g = 0; g < 64; g += 8) {
-                const unsigned byte = unsigned(starts >> g) & 0xFF;
-                const tstartsbelow& below = kStartsBelow[byte];
-                const __m128i base = _mm_set1_epi32(count);
-                _mm_storeu_si128(
-                    reinterpret_cast<__m128i*>(first + from + g),
-                    _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(below.below)),
-                                  base));
-                _mm_storeu_si128(
-                    reinterpret_cast<__m128i*>(first + from + g + 4),
-                    _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(below.below + 4)),
-                                  base));
-                count += kStartsIn[byte];
+            for (int g = 0; g < 8; ++g) {
+                before[b * 8 + size_t(g)] = count;
+                count += kStartsIn[unsigned(starts >> (8 * g)) & 0xFF];
             }
         }
         apart[blocks] = ~0ull;
         marks[blocks] = 0;
-        first[end] = count;
+        startsAt[blocks] = 0;  // no word starts past the text
+        before[blocks * 8] = count;
 
         std::vector<tword>& out = words_[side];
         std::vector<int>& sums = wordChars_[side];
@@ -481,7 +473,7 @@ struct ttextcompare::tstate {
                         lengths[next] = (unsigned char)(len < 255 ? len : 255);
                         longWord |= len >= 255;
                     }
-                    words[next] = {pos, len, hash, id};
+                    words[next] = {pos, len, id};
                     chars += len;
                     charsBefore[next + 1] = chars;
                     idOf[next] = id;
@@ -524,10 +516,9 @@ struct ttextcompare::tstate {
     void buildWords(int side, int unit, twords& out) {
         const tunit u = p.u[side][size_t(unit)];
         const tword* const all = words_[side].data();
-        const int* const at = firstWordAt_[side].data();
         const int uEnd = u.start + u.len;
-        const int from = at[size_t(u.start)];
-        int to = std::max(at[size_t(uEnd)], from);
+        const int from = firstWordAt(side, u.start);
+        int to = std::max(firstWordAt(side, uEnd), from);
         // Words do not overlap: only the last word starting before the end can run past it.
         if (to != from && all[to - 1].start + all[to - 1].len > uEnd) --to;
         int count = to - from;
@@ -540,7 +531,7 @@ struct ttextcompare::tstate {
     }
 
     bool foldedEqual(int sideX, const tword& x, int sideY, const tword& y) const {
-        if (x.len != y.len || x.hash != y.hash) return false;
+        if (x.len != y.len) return false;
         const char16_t* a = t[sideX] + x.start;
         const char16_t* b = t[sideY] + y.start;
         // Mostly the same characters: folding is needed only where they differ. Eight at a
@@ -722,7 +713,7 @@ struct ttextcompare::tstate {
         const size_t at = slotOfKey(h, key1);
         int id = idOfHash_[at].id;
         if (id < 0) return newId(at, h, key1, side, index);
-        const tword w{pos, len, h, 0};
+        const tword w{pos, len, 0};
         for (;;) {
             const tidword& r = ids_[size_t(id)];
             if (foldedEqual(r.side, words_[r.side][size_t(r.index)], side, w)) return id;
