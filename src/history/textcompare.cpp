@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace kodex::history {
 
@@ -25,6 +28,20 @@ namespace {
 #define KODEX_INLINE __attribute__((always_inline))
 #else
 #define KODEX_INLINE
+#endif
+
+// Code elsewhere in the process that uses the wider vector registers (libraries built for
+// them) can leave their upper halves in use; every SSE instruction of the comparison then pays
+// for merging with them, which made it a sixth slower inside the program than alone. They are
+// cleared at the start of a comparison, on processors that have them.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void clearUpperHalves() { _mm256_zeroupper(); }
+void leaveWideVectors() {
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide) clearUpperHalves();
+}
+#else
+void leaveWideVectors() {}
 #endif
 
 enum : unsigned char { kBlank = 1, kControl = 2, kSeparator = 4, kPunctuation = 8 };
@@ -3653,6 +3670,7 @@ ttextcompare::~ttextcompare() { delete s_; }
 
 int ttextcompare::compare(const char16_t* bufferA, int startA, int lengthA, const char16_t* bufferB,
                           int startB, int lengthB, tsrovmapa& map) {
+    leaveWideVectors();
     trace_.clear();
     s_->tracing = tracing_;
     s_->trace = &trace_;
