@@ -1447,6 +1447,7 @@ struct ttextcompare::tstate {
         return makeGrams(side, q);
     }
 
+    // Wanted only where a word is too long for runs to be compared as their lengths.
     const std::vector<quint64>& makeGrams(int side, int q) {
         std::vector<quint64>& at = gramAt_[side][q];
         const size_t count = words_[side].size();
@@ -1467,41 +1468,7 @@ struct ttextcompare::tstate {
         const int* const sums = wordChars_[side].data();
         auto length = [sums](size_t i) KODEX_INLINE { return quint64(sums[i + 1] - sums[i]); };
         constexpr quint64 kBase = 1000003ull;
-        size_t i = 0;
-        if (count >= 4 && q == 4 && out[1] != nullptr && out[2] != nullptr && out[3] != nullptr) {
-            quint64* const out1 = out[1];
-            quint64* const out2 = out[2];
-            quint64* const out3 = out[3];
-            quint64* const out4 = out[4];
-            quint64 l1 = length(0), l2 = length(1), l3 = length(2);
-            for (; i + 4 <= count; ++i) {
-                const quint64 l0 = l1;
-                l1 = l2;
-                l2 = l3;
-                l3 = length(i + 3);
-                const quint64 g2 = l0 * kBase + l1;
-                const quint64 g3 = g2 * kBase + l2;
-                out1[i] = l0;
-                out2[i] = g2;
-                out3[i] = g3;
-                out4[i] = g3 * kBase + l3;
-            }
-        } else if (count >= 4 && q == 4) {
-            quint64 l1 = length(0), l2 = length(1), l3 = length(2);
-            for (; i + 4 <= count; ++i) {
-                const quint64 l0 = l1;
-                l1 = l2;
-                l2 = l3;
-                l3 = length(i + 3);
-                const quint64 g2 = l0 * kBase + l1;
-                const quint64 g3 = g2 * kBase + l2;
-                if (out[1] != nullptr) out[1][i] = l0;
-                if (out[2] != nullptr) out[2][i] = g2;
-                if (out[3] != nullptr) out[3][i] = g3;
-                out[4][i] = g3 * kBase + l3;
-            }
-        }
-        for (; i < count; ++i) {
+        for (size_t i = 0; i < count; ++i) {
             quint64 g = length(i);
             if (out[1] != nullptr) out[1][i] = g;
             for (int r = 2; r <= q && i + size_t(r) <= count; ++r) {
