@@ -350,7 +350,7 @@ struct ttextcompare::tstate {
     }
 
     // For each byte of a mask of word starts, the number of starts below each of its eight
-    // bits, and the number of all of them.
+    // bits; and the number of all of them.
     struct tstartsbelow {
         unsigned char below[8];
     };
@@ -439,7 +439,7 @@ struct ttextcompare::tstate {
         charsBefore[0] = 0;
         int next = 0;
         int chars = 0;
-        bool longWord = false;
+        int longest = 0;
         // In the blocks before the last ones sixteen characters can be read from every word.
         const size_t readable = end >= 79 ? size_t(end - 79) / 64 + 1 : 0;
         auto scan = [&](size_t from, size_t to, auto canRead) KODEX_INLINE {
@@ -463,13 +463,12 @@ struct ttextcompare::tstate {
                     }
                     int len = wordEnd - pos;
                     len += int(len == 0);
-                    quint64 hash;
+                    longest = std::max(longest, len);
                     int id;
                     if (len <= 8) {
                         const bool whole = decltype(canRead)::value || pos + 8 <= end;
                         const __m128i f = folded(piece(s + pos, len, whole));
                         const quint64 key0 = low64(f), key1 = high64(f);
-                        hash = mixKey(key0, key1);
                         const size_t at = slotOfKey(key0, key1);
                         id = idOfHash_[at].id;
                         if (id < 0) id = newId(at, key0, key1, side, next);
@@ -480,15 +479,13 @@ struct ttextcompare::tstate {
                             folded(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos)));
                         const __m128i f1 = folded(piece(s + pos + 8, len - 8, whole));
                         const quint64 key[4] = {low64(f0), high64(f0), low64(f1), high64(f1)};
-                        hash = mixKey16(key);
-                        const size_t at = slotOfKey16(key, hash);
+                        const size_t at = slotOfKey16(key, mixKey16(key));
                         id = idOf16_[at].id;
                         if (id < 0) id = newId16(at, key, side, next);
                         lengths[next] = (unsigned char)len;
                     } else {
-                        id = numberLongWord(side, next, pos, len, hash);
+                        id = numberLongWord(side, next, pos, len);
                         lengths[next] = (unsigned char)(len < 255 ? len : 255);
-                        longWord |= len >= 255;
                     }
                     words[next] = {pos, len, id};
                     chars += len;
@@ -500,12 +497,14 @@ struct ttextcompare::tstate {
         };
         scan(0, std::min(readable, blocks), std::true_type{});
         scan(std::min(readable, blocks), blocks, std::false_type{});
-        longWord_[side] = longWord;
+        longWord_[side] = longest >= 255;
+        longestWord_[side] = std::min(longest, 255);
     }
     // Each word's length, 255 standing for every longer one, after kLengthPad bytes.
     static constexpr size_t kLengthPad = 32;
     std::vector<unsigned char> lengthBytes_[2];
     bool longWord_[2] = {false, false};  // a word of 255 characters or more
+    int longestWord_[2] = {0, 0};        // the longest word's length, up to 255
     const unsigned char* lengthBytes(int side) const {
         return lengthBytes_[side].data() + kLengthPad;
     }
@@ -610,20 +609,26 @@ struct ttextcompare::tstate {
     // shift: 64 less the bits of the table's size.
     static KODEX_INLINE size_t slotOf(quint64 hash, int shift) { return size_t(hash >> shift); }
 
-    void growIds() {
-        std::vector<tslot> old;
-        old.swap(idOfHash_);
-        idOfHash_.assign(old.size() * 2, tslot{});
-        lastIdSlots_ = idOfHash_.size();
-        const size_t mask = idOfHash_.size() - 1;
-        idMask_ = mask;
-        --idShift_;
-        for (const tslot& slot : old) {
+    // Doubles a table of ids, its slots put in place again by their keys' hashes (hashOf).
+    template <class Slot, class Hash>
+    static void doubleIds(std::vector<Slot>& table, size_t& mask, int& shift, Hash hashOf) {
+        std::vector<Slot> old;
+        old.swap(table);
+        table.assign(old.size() * 2, Slot{});
+        mask = table.size() - 1;
+        --shift;
+        for (const Slot& slot : old) {
             if (slot.id < 0) continue;
-            size_t at = slotOf(mixKey(slot.key0, slot.key1), idShift_);
-            while (idOfHash_[at].id >= 0) at = (at + 1) & mask;
-            idOfHash_[at] = slot;
+            size_t at = slotOf(hashOf(slot), shift);
+            while (table[at].id >= 0) at = (at + 1) & mask;
+            table[at] = slot;
         }
+    }
+
+    void growIds() {
+        doubleIds(idOfHash_, idMask_, idShift_,
+                  [](const tslot& slot) { return mixKey(slot.key0, slot.key1); });
+        lastIdSlots_ = idOfHash_.size();
     }
 
     std::vector<int> idsOf_[2];  // the ids of each text's words, in order
@@ -700,32 +705,21 @@ struct ttextcompare::tstate {
         std::copy(key, key + 4, slot.key);
         slot.id = id;
         ids_.push_back({side, index, -1});
-        if (2 * ++ids16Used_ > idOf16_.size()) {
-            std::vector<tslot16> old;
-            old.swap(idOf16_);
-            idOf16_.assign(old.size() * 2, tslot16{});
-            idMask16_ = idOf16_.size() - 1;
-            --idShift16_;
-            for (const tslot16& o : old) {
-                if (o.id < 0) continue;
-                size_t to = slotOf(mixKey16(o.key), idShift16_);
-                while (idOf16_[to].id >= 0) to = (to + 1) & idMask16_;
-                idOf16_[to] = o;
-            }
-        }
+        if (2 * ++ids16Used_ > idOf16_.size())
+            doubleIds(idOf16_, idMask16_, idShift16_,
+                      [](const tslot16& o) { return mixKey16(o.key); });
         return id;
     }
 
-    // The id of word index of side, at pos, len characters long (more than sixteen), and its
-    // hash (of its folded characters), as the words are found in text order.
-    int numberLongWord(int side, int index, int pos, int len, quint64& hash) {
+    // The id of word index of side, at pos, len characters long (more than sixteen), as the
+    // words are found in text order.
+    int numberLongWord(int side, int index, int pos, int len) {
         const char16_t* s = t[side] + pos;
         const int end = n[side];
         quint64 h = mixPiece(foldedPiece(s, 8, pos + 8 <= end));
         for (int k = 8; k < len; k += 8)
             h = h * 0xFF51AFD7ED558CCDull ^
                 mixPiece(foldedPiece(s + k, std::min(len - k, 8), pos + k + 8 <= end));
-        hash = h;
         const quint64 key1 = quint64(len) | (1ull << 63);
         const size_t at = slotOfKey(h, key1);
         int id = idOfHash_[at].id;
@@ -915,30 +909,8 @@ struct ttextcompare::tstate {
 
     quint32 memoComparison_ = 0;
 
-    // The length of the longest word of a side's text, up to 255; found when first asked for
-    // in a comparison.
-    int longestWord_[2] = {-1, -1};
-    int longestWord(int side) {
-        if (longestWord_[side] < 0) {
-            const std::vector<unsigned char>& bytes = lengthBytes_[side];
-            __m128i longest = _mm_setzero_si128();
-            size_t k = 0;
-            for (; k + 16 <= bytes.size(); k += 16)
-                longest = _mm_max_epu8(
-                    longest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + k)));
-            alignas(16) unsigned char lanes[16];
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), longest);
-            int most = 0;
-            for (const unsigned char b : lanes) most = std::max(most, int(b));
-            for (; k < bytes.size(); ++k) most = std::max(most, int(bytes[k]));
-            longestWord_[side] = most;
-        }
-        return longestWord_[side];
-    }
-
     // Slots of earlier comparisons count as empty; they are wiped only when the count wraps.
     void clearMemo() {
-        longestWord_[0] = longestWord_[1] = -1;
         starts_.clear();
         if (++memoComparison_ == 0) {
             for (tmemo& m : memo_) m.comparison = 0;
@@ -985,7 +957,7 @@ struct ttextcompare::tstate {
         // A short B list's masks serve every range searched.
         const unsigned char* const bytesB = exactLengths(1, wordsB);
         bool masked = nb <= kMaskLengths && bytesB != nullptr;
-        if (masked && longestWord(1) >= kMaskLengths) {
+        if (masked && longestWord_[1] >= kMaskLengths) {
             unsigned char longest = 0;
             for (int y = 0; y < nb; ++y) longest = std::max(longest, bytesB[y]);
             masked = longest < kMaskLengths;
@@ -1439,43 +1411,20 @@ struct ttextcompare::tstate {
     std::vector<quint64> gramAt_[2][5];
     unsigned char gramsMade_[2] = {0, 0};  // bit q: the runs of q lengths are made
 
-    // The runs of q lengths from every word of a side on; a run of q lengths is the run of
-    // q - 1 lengths from the same word extended by the next length.
+    // The hashes of the runs of q lengths from every word of a side on that has q words from
+    // it, made when first asked for: only where a word is too long for runs to be compared as
+    // their lengths.
     const std::vector<quint64>& gramsOf(int side, int q) {
-        const std::vector<quint64>& at = gramAt_[side][q];
-        if ((gramsMade_[side] & (1u << q)) != 0) return at;
-        return makeGrams(side, q);
-    }
-
-    // Wanted only where a word is too long for runs to be compared as their lengths.
-    const std::vector<quint64>& makeGrams(int side, int q) {
         std::vector<quint64>& at = gramAt_[side][q];
-        const size_t count = words_[side].size();
-        if (q == 0) {
-            at.assign(count, 0);
-            gramsMade_[side] |= 1u;
-            return at;
+        if ((gramsMade_[side] & (1u << q)) != 0) return at;
+        const std::vector<tword>& all = words_[side];
+        at.resize(all.size());
+        for (size_t i = 0; i + size_t(q) <= all.size(); ++i) {
+            quint64 g = quint64(all[i].len);
+            for (int r = 1; r < q; ++r) g = g * 1000003ull + quint64(all[i + size_t(r)].len);
+            at[i] = g;
         }
-        // Every order from 1 to q not made yet, in one pass over the lengths (the running
-        // sums of the lengths are compact): runs that end past the last word are left out.
-        quint64* out[5] = {};
-        for (int r = 1; r <= q; ++r) {
-            if ((gramsMade_[side] & (1u << r)) != 0) continue;
-            gramAt_[side][r].resize(count);
-            out[r] = gramAt_[side][r].data();
-            gramsMade_[side] |= (1u << r);
-        }
-        const int* const sums = wordChars_[side].data();
-        auto length = [sums](size_t i) KODEX_INLINE { return quint64(sums[i + 1] - sums[i]); };
-        constexpr quint64 kBase = 1000003ull;
-        for (size_t i = 0; i < count; ++i) {
-            quint64 g = length(i);
-            if (out[1] != nullptr) out[1][i] = g;
-            for (int r = 2; r <= q && i + size_t(r) <= count; ++r) {
-                g = g * kBase + length(i + size_t(r) - 1);
-                if (out[r] != nullptr) out[r][i] = g;
-            }
-        }
+        gramsMade_[side] |= (1u << q);
         return at;
     }
 
@@ -1868,31 +1817,17 @@ struct ttextcompare::tstate {
             // cleared: every word writes its entry, and only a length not taken yet keeps it
             // (the words of a line come in no order a branch could follow).
             const std::span<const tword> words = cb.words.w;
+            for (const tword& w : words)
+                if (w.len < kCountedLength) ++countB_[w.len];
             cb.counts.resize(words.size());
             tlengthcount* const out = cb.counts.data();
             size_t made = 0;
-            if (const unsigned char* bytes = exactLengths(1, cb.words)) {
-                // Every length is below 255 and read from the bytes, which take far less
-                // of the cache than the words.
-                const size_t n = words.size();
-                for (size_t k = 0; k < n; ++k) ++countB_[bytes[k]];
-                for (size_t k = 0; k < n; ++k) {
-                    const int len = bytes[k];
-                    const int count = countB_[len];
-                    out[made] = {len, count};
-                    made += count != 0;
-                    countB_[len] = 0;
-                }
-            } else {
-                for (const tword& w : words)
-                    if (w.len < kCountedLength) ++countB_[w.len];
-                for (const tword& w : words) {
-                    const int len = std::min(w.len, kCountedLength - 1);
-                    const int count = w.len < kCountedLength ? countB_[len] : 0;
-                    out[made] = {len, count};
-                    made += count != 0;
-                    countB_[len] = w.len < kCountedLength ? 0 : countB_[len];
-                }
+            for (const tword& w : words) {
+                const int len = std::min(w.len, kCountedLength - 1);
+                const int count = w.len < kCountedLength ? countB_[len] : 0;
+                out[made] = {len, count};
+                made += count != 0;
+                countB_[len] = w.len < kCountedLength ? 0 : countB_[len];
             }
             cb.counts.resize(made);
             cb.countsReady = true;
@@ -1909,8 +1844,6 @@ struct ttextcompare::tstate {
     bool countedLong_ = false;
     int countB_[kCountedLength] = {};
 
-    const unsigned char* countedBytes_ = nullptr;  // counted_'s exact lengths, if any
-
     // The lengths of a word list as bytes, when every word of its text is shorter than 255;
     // null otherwise.
     const unsigned char* exactLengths(int side, const twords& w) const {
@@ -1919,14 +1852,9 @@ struct ttextcompare::tstate {
     }
 
     void forgetCounts() {
-        if (countedBytes_ != nullptr) {
-            for (size_t k = 0; k < counted_.size(); ++k) lengthCount_[countedBytes_[k]] = 0;
-        } else {
-            for (const tword& w : counted_)
-                if (w.len < kCountedLength) lengthCount_[w.len] = 0;
-        }
+        for (const tword& w : counted_)
+            if (w.len < kCountedLength) lengthCount_[w.len] = 0;
         counted_ = {};
-        countedBytes_ = nullptr;
         countedFor_ = nullptr;
     }
     void countLengths(const tcached& ca) {
@@ -1935,11 +1863,6 @@ struct ttextcompare::tstate {
         countedFor_ = &ca;
         counted_ = ca.words.w;
         countedLong_ = false;
-        countedBytes_ = exactLengths(0, ca.words);
-        if (countedBytes_ != nullptr) {
-            for (size_t k = 0; k < counted_.size(); ++k) ++lengthCount_[countedBytes_[k]];
-            return;
-        }
         for (const tword& w : counted_) {
             if (w.len < kCountedLength)
                 ++lengthCount_[w.len];
@@ -2002,7 +1925,7 @@ struct ttextcompare::tstate {
             const unsigned char* const bytes = exactLengths(side, c.words);
             if (bytes != nullptr && words.size() <= 255) {
                 // No count can pass 255.
-                fits = longestWord(side) < kHistogramLengths;
+                fits = longestWord_[side] < kHistogramLengths;
                 if (!fits) {
                     unsigned char longest = 0;
                     for (size_t k = 0; k < words.size(); ++k) longest = std::max(longest, bytes[k]);
@@ -2540,13 +2463,8 @@ struct ttextcompare::tstate {
             tunit u = p.u[side][size_t(i)];
             const char16_t* const s = t[side];
             if (u.len == 0 || hasClass(s[u.start], kBlank) ||
-                hasClass(s[u.start + u.len - 1], kBlank)) {
-                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
-                    ++u.start;
-                    --u.len;
-                }
-                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
-            }
+                hasClass(s[u.start + u.len - 1], kBlank))
+                trimBlanks(u, s);
             out.u[side].push_back(u);
             return int(out.u[side].size()) - 1;
         };
@@ -2629,6 +2547,15 @@ struct ttextcompare::tstate {
         if (dropped > 0) dropOrphanEmptyUnits();
     }
 
+    // A unit without the blanks at its ends (of the text s).
+    static void trimBlanks(tunit& u, const char16_t* s) {
+        while (u.len > 0 && hasClass(s[u.start], kBlank)) {
+            ++u.start;
+            --u.len;
+        }
+        while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
+    }
+
     // Pairing of tables without a gap, entries in text order: the units trimmed where they
     // are, the entries whose units are then both empty dropped.
     void trimInPlace() {
@@ -2647,11 +2574,7 @@ struct ttextcompare::tstate {
                 const bool blank = ((first < 256) & (kClasses[first & 0xFF] & kBlank)) |
                                    ((last < 256) & (kClasses[last & 0xFF] & kBlank));
                 if (!(empty | blank)) continue;
-                while (u.len > 0 && hasClass(s[u.start], kBlank)) {
-                    ++u.start;
-                    --u.len;
-                }
-                while (u.len > 0 && hasClass(s[u.start + u.len - 1], kBlank)) --u.len;
+                trimBlanks(u, s);
                 emptied = emptied || u.len == 0;
             }
         }
@@ -3040,46 +2963,13 @@ struct ttextcompare::tstate {
     tpairs spliced_;
 
     void spliceGaps() {
-        // The worked gaps in text order.
-        auto worked = [this](size_t k) -> const tworked& { return worked_[workedCount_ - 1 - k]; };
+        // The worked gaps in text order, each replacing its units and no entry.
         tpairs& out = spliced_;
-        for (int side = 0; side < 2; ++side) {
-            spliceUnits(out.u[side], p.u[side], workedCount_, [&](size_t k) {
-                const tworked& w = worked(k);
-                return side == 0 ? tpiece{w.g.a0, w.g.a1, &w.local.u[0]}
-                                 : tpiece{w.g.b0, w.g.b1, &w.local.u[1]};
-            });
-        }
-        // The entries: those up to the entry a gap follows, then the gap's, into a table sized
-        // once.
-        size_t total = p.m.size();
-        for (size_t k = 0; k < workedCount_; ++k) total += worked(k).local.m.size();
-        out.m.resize(total);
-        tanchor* to = out.m.data();
-        const tanchor* const from = p.m.data();
-        int grownA = 0, grownB = 0;
-        size_t at = 0;
-        auto copyEntries = [&](size_t end) {
-            for (; at < end; ++at) {
-                tanchor e = from[at];
-                e.a += grownA;
-                e.b += grownB;
-                *to++ = e;
-            }
-        };
-        for (size_t k = 0; k < workedCount_; ++k) {
-            const tworked& w = worked(k);
-            copyEntries(size_t(w.g.after + 1));
-            const int startA = w.g.a0 + grownA, startB = w.g.b0 + grownB;
-            for (tanchor e : w.local.m) {
-                e.a += startA;
-                e.b += startB;
-                *to++ = e;
-            }
-            grownA += int(w.local.u[0].size()) - (w.g.a1 - w.g.a0);
-            grownB += int(w.local.u[1].size()) - (w.g.b1 - w.g.b0);
-        }
-        copyEntries(p.m.size());
+        spliceRegions(out, p, workedCount_, [this](size_t k) {
+            const tworked& w = worked_[workedCount_ - 1 - k];
+            const int at = w.g.after + 1;
+            return tregion{at, at, w.g.a0, w.g.a1, w.g.b0, w.g.b1, &w.local};
+        });
         swap(p, out);
     }
 
@@ -3422,8 +3312,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
             bool ended = false;
             if (round > 0) {
                 const tround& r = rounds_[size_t(round - 1)];
-                for (int side = 0; side < 2; ++side) p.u[side] = r.tables.u[side];
-                p.m = r.tables.m;
+                p = r.tables;
                 work += r.work;
                 skipped_ += r.skipped;
                 sameAbove_ = r.above;
@@ -3459,8 +3348,7 @@ void ttextcompare::tstate::refineRegion(int r0, int r1) {
                 if (!keep) continue;
                 if (size_t(round) == rounds_.size()) rounds_.emplace_back();
                 tround& r = rounds_[size_t(round)];
-                for (int side = 0; side < 2; ++side) r.tables.u[side] = p.u[side];
-                r.tables.m = p.m;
+                r.tables = p;
                 r.work = work - workBefore;
                 r.skipped = skipped_ - skippedBefore;
                 r.above = sameAbove_;
